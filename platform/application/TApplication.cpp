@@ -1,0 +1,93 @@
+#include "application/TApplication.h"
+
+#include "drawing/TFont.h"
+#include "forms/TForm.h"
+#include "system/WindowSystem.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdlib>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The last line of defence: nothing may unwind through the toolkit's event code.
+class GuardedApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      if (Application) Application->HandleException(std::current_exception());
+      return false;
+    }
+  }
+};
+
+void PrepareEnvironment() {
+  // Qt's own dispatcher sends requests made from timers at once; the GLib one may hold them.
+  if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+  // A client cannot raise its windows on Wayland, so the handover needs X where X is offered.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      !qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
+  PrepareEnvironment();
+  // Tests may already run a toolkit application of their own; there can be only one.
+  if (!QCoreApplication::instance()) qt_ = std::make_unique<GuardedApplication>(argc, argv);
+  qApp->setQuitOnLastWindowClosed(false);
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  if (Application == this) Application = nullptr;
+  qt_.reset();
+}
+
+void TApplication::Initialize() { InstallEmbeddedFonts(); }
+
+void TApplication::AdoptForm(TForm* form) {
+  if (!mainForm_) mainForm_ = form;
+  form->Build();
+}
+
+int TApplication::Run() {
+  if (terminated_) return 0;
+  if (mainForm_) mainForm_->Show();
+  return QApplication::exec();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  QCoreApplication::exit(0);
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept {
+  String message = "Unknown exception";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+  }
+  lastError_ = message;
+  if (showErrors_) ShowError(message);
+}
+
+void TApplication::ShowError(const String& message) {
+  // Shown from the loop, never inside a mouse grab or an open menu.
+  QTimer::singleShot(0, qApp, [message] {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tabula"), QString::fromStdString(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+  });
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/TComponent.h"
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+class QApplication;
+class TForm;
+
+// The application object: owns the windows, runs the event loop and is the one place where
+// an exception escaping a handler is caught and shown.
+class TApplication : public TComponent {
+public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  void Initialize();
+
+  // Creates a window from its embedded definition. The reference is set before the window is
+  // built, so it is valid before any of its handlers can run. The first window is the main one.
+  template <class T> void CreateForm(T*& reference) {
+    T* form = new T(this);
+    reference = form;
+    AdoptForm(form);
+  }
+
+  // Shows the main window and dispatches events until Terminate; returns the exit code.
+  int Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  TForm* MainForm() const { return mainForm_; }
+
+  // Every call into the program's handlers goes through here.
+  template <class F> void Dispatch(F&& call) noexcept {
+    try {
+      std::forward<F>(call)();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+  void HandleException(std::exception_ptr error) noexcept;
+  // The message of the exception last shown; also what the message box says.
+  const String& LastErrorMessage() const { return lastError_; }
+  // Tests turn the message box off and read LastErrorMessage instead.
+  void SetShowErrors(bool show) { showErrors_ = show; }
+
+private:
+  void AdoptForm(TForm* form);
+  void ShowError(const String& message);
+
+  std::unique_ptr<QApplication> qt_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  bool showErrors_ = true;
+  String lastError_;
+};
+
+extern TApplication* Application;
+
+// Calls a handler of the program, if one is bound, through the application's dispatch point.
+template <class Handler, class... Args> void CallHandler(const Handler& handler, Args&&... args) {
+  if (!handler) return;
+  if (Application)
+    Application->Dispatch([&] { handler(std::forward<Args>(args)...); });
+  else
+    handler(std::forward<Args>(args)...);
+}

@@ -1,0 +1,5 @@
+#include "components/TMenuItem.h"
+
+#include "application/TApplication.h"
+
+void TMenuItem::Click() { CallHandler(OnClick, this); }

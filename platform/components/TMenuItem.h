@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/TComponent.h"
+#include "definitions/ClassRegistry.h"
+
+// One command of a menu. The caption "-" makes it a separator line.
+class TMenuItem : public TComponent {
+public:
+  explicit TMenuItem(TComponent* owner) : TComponent(owner) {}
+
+  const String& Caption() const { return caption_; }
+  void SetCaption(const String& caption) { caption_ = caption; }
+  bool IsSeparator() const { return caption_ == "-"; }
+
+  // Chooses the item: runs its handler through the dispatch point.
+  void Click();
+
+  TNotifyEvent OnClick;
+
+  template <class T> static void DefineProperties(TPropertyTable<T>& t) {
+    t.Text("Caption", &TMenuItem::SetCaption);
+    t.Event("OnClick", &TMenuItem::OnClick);
+  }
+
+private:
+  String caption_;
+};

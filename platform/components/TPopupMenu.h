@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/TComponent.h"
+#include "definitions/ClassRegistry.h"
+
+#include <QPointer>
+#include <vector>
+
+class QMenu;
+class TMenuItem;
+
+// A context menu, opened by the control it is attached to when the right button is released
+// over that control.
+class TPopupMenu : public TComponent {
+public:
+  explicit TPopupMenu(TComponent* owner);
+  ~TPopupMenu() override;
+
+  const std::vector<TMenuItem*>& Items() const { return items_; }
+  // Opens the menu with its top-left corner at a point of the screen.
+  void Popup(int screenX, int screenY);
+  // The menu while it is open, for tests; null otherwise.
+  QMenu* OpenMenu() const;
+
+  bool AcceptsChild(TComponent* child) const override;
+  void InsertChild(TComponent* child) override;
+
+  template <class T> static void DefineProperties(TPropertyTable<T>&) {}
+
+private:
+  std::vector<TMenuItem*> items_;
+  QPointer<QMenu> menu_;
+};

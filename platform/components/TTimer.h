@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/TComponent.h"
+#include "definitions/ClassRegistry.h"
+
+#include <QTimer>
+
+// A message-based timer. It ticks every Interval milliseconds while it is enabled, has a
+// positive interval and a handler. Enabling it when it is already enabled changes nothing;
+// enabling it when it is off starts a fresh interval.
+class TTimer : public TComponent {
+public:
+  explicit TTimer(TComponent* owner);
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  int Interval() const { return interval_; }
+  void SetInterval(int interval);
+  bool Running() const { return timer_.isActive(); }
+  // Milliseconds until the next tick, or -1 when none is due.
+  int RemainingTime() const { return timer_.isActive() ? timer_.remainingTime() : -1; }
+
+  // Assigning the handler of a running timer goes through SetOnTimer so the timer starts.
+  void SetOnTimer(TNotifyEvent handler);
+  TNotifyEvent OnTimer;
+
+  template <class T> static void DefineProperties(TPropertyTable<T>& t) {
+    t.Bool("Enabled", &TTimer::SetEnabled);
+    t.Int("Interval", &TTimer::SetInterval);
+    t.Event("OnTimer", &TTimer::OnTimer);
+  }
+
+  void Loaded() override { Update(); }
+
+private:
+  void Update();
+
+  QTimer timer_;
+  bool enabled_ = true;
+  int interval_ = 1000;
+};

@@ -1,0 +1,45 @@
+#include "controls/TImage.h"
+
+#include <QPainter>
+
+TImage::TImage(TComponent* owner) : TControl(owner) { resize(105, 105); }
+
+void TImage::SetPicture(const String& file) { SetPicture(TPicture::FromAsset(file)); }
+
+void TImage::SetPicture(const TPicture& picture) {
+  picture_ = picture;
+  PictureChanged();
+}
+
+void TImage::SetAutoSize(bool autoSize) {
+  if (autoSize == autoSize_) return;
+  autoSize_ = autoSize;
+  PictureChanged();
+}
+
+void TImage::SetCenter(bool center) {
+  if (center == center_) return;
+  center_ = center;
+  update();
+}
+
+void TImage::SetTransparent(bool transparent) {
+  if (transparent == transparent_) return;
+  transparent_ = transparent;
+  PictureChanged();
+}
+
+void TImage::PictureChanged() {
+  // The see-through colour is taken out once here, not at every paint.
+  drawn_ = picture_.Empty() ? QImage() : transparent_ ? picture_.Transparent() : picture_.Image();
+  if (autoSize_ && !picture_.Empty()) resize(picture_.Width(), picture_.Height());
+  update();
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+  if (drawn_.isNull()) return;
+  QPainter painter(this);
+  QPoint at(0, 0);
+  if (center_) at = QPoint((width() - drawn_.width()) / 2, (height() - drawn_.height()) / 2);
+  painter.drawImage(at, drawn_);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+// The common root of everything a handler can receive as its Sender.
+class TObject {
+public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/Exception.h"
+
+// A window definition that cannot be built. The message names the definition, the line and
+// the offending name.
+class EDefinitionError : public Exception {
+public:
+  using Exception::Exception;
+};

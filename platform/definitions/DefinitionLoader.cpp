@@ -1,0 +1,85 @@
+#include "definitions/DefinitionLoader.h"
+
+#include "definitions/ClassRegistry.h"
+#include "definitions/DefinitionError.h"
+#include "definitions/DefinitionTree.h"
+
+namespace {
+
+class Loader {
+public:
+  Loader(const std::string& definitionName, TFormMembers& members) : name_(definitionName), members_(members), context_(members) {}
+
+  void Load(TComponent* root, const std::string& rootKind, const TDefObject& tree) {
+    if (tree.className != rootKind)
+      Fail(tree.line, "the window is of kind '" + tree.className + "', expected '" + rootKind + "'");
+    const TClassInfo* formInfo = TClassRegistry::Instance().Find("TForm");
+    root->SetName(tree.name);
+    context_.SetRoot(root);
+    SetProperties(root, *formInfo, tree);
+    LoadChildren(root, tree);
+    for (auto& fixup : context_.TakeFixups()) {
+      try {
+        fixup.run();
+      } catch (const std::exception& e) {
+        Fail(fixup.line, e.what());
+      }
+    }
+    std::string unbound = members_.FirstUnboundField();
+    if (!unbound.empty()) Fail(tree.line, "field '" + unbound + "' has no object in the definition");
+    root->Loaded();
+  }
+
+private:
+  [[noreturn]] void Fail(int line, const std::string& what) const {
+    throw EDefinitionError(name_ + ", line " + std::to_string(line) + ": " + what);
+  }
+
+  void LoadChildren(TComponent* parent, const TDefObject& object) {
+    for (const TDefObject& child : object.children) {
+      const TClassInfo* info = TClassRegistry::Instance().Find(child.className);
+      if (!info || !info->create) Fail(child.line, "unknown kind '" + child.className + "' of object '" + child.name + "'");
+      TComponent* component = info->create(context_.Root());
+      component->SetName(child.name);
+      if (!parent->AcceptsChild(component)) {
+        delete component;
+        Fail(child.line, "'" + child.name + "' (" + child.className + ") cannot be placed inside '" + object.name + "'");
+      }
+      std::string error = members_.BindField(child.name, component);
+      if (!error.empty()) {
+        delete component;
+        Fail(child.line, error + " for object '" + child.name + "' (" + child.className + ")");
+      }
+      parent->InsertChild(component);
+      SetProperties(component, *info, child);
+      LoadChildren(component, child);
+      component->Loaded();
+    }
+  }
+
+  void SetProperties(TComponent* component, const TClassInfo& info, const TDefObject& object) {
+    for (const TDefProperty& property : object.properties) {
+      auto it = info.properties.find(property.name);
+      if (it == info.properties.end())
+        Fail(property.line, "unknown property '" + property.name + "' of '" + object.name + "' (" + object.className + ")");
+      try {
+        context_.SetLine(property.line);
+        it->second(component, property.value, context_);
+      } catch (const std::exception& e) {
+        Fail(property.line, "property '" + property.name + "' of '" + object.name + "': " + e.what());
+      }
+    }
+  }
+
+  std::string name_;
+  TFormMembers& members_;
+  TLoadContext context_;
+};
+
+} // namespace
+
+void LoadDefinition(TComponent* root, const std::string& rootKind, const std::string& definitionName,
+                    const QByteArray& text, TFormMembers& members) {
+  TDefObject tree = ParseDefinition(definitionName, text);
+  Loader(definitionName, members).Load(root, rootKind, tree);
+}

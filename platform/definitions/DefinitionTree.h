@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <string>
+#include <vector>
+
+// One value as written in a definition, before it is given a meaning by a property.
+struct TDefValue {
+  enum class Kind { Integer, Identifier, String, Set, Binary };
+  Kind kind = Kind::Integer;
+  long long integer = 0;
+  std::string text;               // identifier, or a string decoded to UTF-8
+  std::vector<std::string> items; // set members
+  QByteArray binary;
+
+  std::string Describe() const;
+};
+
+struct TDefProperty {
+  std::string name;
+  TDefValue value;
+  int line = 0;
+};
+
+struct TDefObject {
+  std::string name;
+  std::string className;
+  int line = 0;
+  std::vector<TDefProperty> properties;
+  std::vector<TDefObject> children;
+};
+
+// Reads the nested text form of a window definition. Strings are single-quoted; outside the
+// quotes #NNN adds the Windows-1251 character NNN, and any byte inside the quotes is taken as
+// Windows-1251 too. Binary data is hex between braces. Throws EDefinitionError naming the
+// definition and the line.
+TDefObject ParseDefinition(const std::string& definitionName, const QByteArray& text);
+
+// The Windows-1251 character of one byte, as UTF-8.
+std::string Cp1251ToUtf8(const QByteArray& bytes);

@@ -1,0 +1,74 @@
+#include "drawing/TFont.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+
+#include "drawing/TPicture.h"
+
+namespace {
+// Family names of the definitions mapped to the embedded faces that stand in for them.
+QHash<QString, QString>& StandInFamilies() {
+  static QHash<QString, QString> families;
+  return families;
+}
+} // namespace
+
+QFont TFont::ToQFont() const {
+  const QString family = QString::fromStdString(Name);
+  QFont font(StandInFamilies().value(family, family));
+  font.setStyleStrategy(QFont::PreferAntialias);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setBold(Style & fsBold);
+  font.setItalic(Style & fsItalic);
+  font.setUnderline(Style & fsUnderline);
+  font.setStrikeOut(Style & fsStrikeOut);
+  if (Height < 0) {
+    font.setPixelSize(-Height);
+  } else if (Height > 0) {
+    // A cell height includes the internal leading: scale the em so ascent plus descent fit it.
+    font.setPixelSize(100);
+    QFontMetricsF metrics(font);
+    const double cell = metrics.ascent() + metrics.descent();
+    font.setPixelSize(std::max(1, static_cast<int>(Height * 100 / (cell > 0 ? cell : 100) + 0.5)));
+  }
+  return font;
+}
+
+const TEnumNames<TFontCharset>& TFont::CharsetNames() {
+  static const TEnumNames<TFontCharset> names = {{"DEFAULT_CHARSET", DEFAULT_CHARSET},
+                                                 {"ANSI_CHARSET", ANSI_CHARSET},
+                                                 {"RUSSIAN_CHARSET", RUSSIAN_CHARSET},
+                                                 {"SYMBOL_CHARSET", SYMBOL_CHARSET},
+                                                 {"OEM_CHARSET", OEM_CHARSET}};
+  return names;
+}
+
+const TEnumNames<unsigned>& TFont::StyleNames() {
+  static const TEnumNames<unsigned> names = {
+      {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
+  return names;
+}
+
+void InstallEmbeddedFonts() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct StandIn {
+    const char* file;
+    const char* family;
+  };
+  // The faces the windows were designed with, each mapped to a free face of similar build.
+  static const StandIn standIns[] = {
+      {"fonts/LiberationSans-Regular.ttf", "MS Sans Serif"},
+      {"fonts/LiberationSans-Bold.ttf", "MS Sans Serif"},
+      {"fonts/LiberationMono-Regular.ttf", "Courier"},
+      {"fonts/LiberationMono-Bold.ttf", "Courier"},
+      {"fonts/OldStandard-Bold.ttf", "Vineta BT"},
+  };
+  for (const StandIn& s : standIns) {
+    const int id = QFontDatabase::addApplicationFont(AssetPath(s.file));
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty()) StandInFamilies().insert(QString::fromLatin1(s.family), families.first());
+  }
+}

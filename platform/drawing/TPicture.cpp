@@ -1,0 +1,52 @@
+#include "drawing/TPicture.h"
+
+#include "graphics/BmpCodec.h"
+#include "graphics/JpegCodec.h"
+#include "graphics/PictureError.h"
+
+#include <QFile>
+#include <QHash>
+
+QString AssetPath(const String& file) { return QStringLiteral(":/assets/") + QString::fromStdString(file); }
+
+TPicture TPicture::FromAsset(const String& file) {
+  static QHash<QString, QImage> decoded;
+  const QString path = AssetPath(file);
+  auto it = decoded.constFind(path);
+  if (it == decoded.constEnd()) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw EPictureError("no picture '" + file + "' among the assets");
+    const QByteArray bytes = f.readAll();
+    QImage image;
+    if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+        path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
+      image = DecodeJpeg(bytes);
+    else if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+      image = DecodeBmp(bytes);
+    else
+      throw EPictureError("picture '" + file + "' is neither a JPEG nor a bitmap");
+    it = decoded.insert(path, image);
+  }
+  TPicture picture;
+  picture.image_ = *it;
+  picture.file_ = file;
+  return picture;
+}
+
+TPicture TPicture::FromImage(QImage image) {
+  TPicture picture;
+  picture.image_ = std::move(image);
+  return picture;
+}
+
+QImage TPicture::Transparent() const {
+  if (image_.isNull()) return {};
+  QImage out = image_.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((row[x] | 0xFF000000u) == key) row[x] = 0;
+  }
+  return out;
+}

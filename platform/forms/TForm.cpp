@@ -1,0 +1,214 @@
+#include "forms/TForm.h"
+
+#include "application/TApplication.h"
+#include "controls/TControl.h"
+#include "definitions/DefinitionError.h"
+#include "definitions/DefinitionLoader.h"
+#include "drawing/Colors.h"
+#include "drawing/TPicture.h"
+#include "system/WindowSystem.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWindow>
+#include <QEventLoop>
+#include <QFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+TForm::TForm(TComponent* owner, const char* kind, const char* definition)
+    : QWidget(nullptr), TComponent(owner), kind_(kind), definition_(definition) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  client_ = new QWidget;
+  client_->setAutoFillBackground(true);
+  client_->installEventFilter(this);
+  scroll_->setWidget(client_);
+  scroll_->viewport()->setAutoFillBackground(true);
+  layout->addWidget(scroll_);
+  SetColor(clBtnFace);
+}
+
+TForm::~TForm() {
+  // The children go first, while the window they belong to is still whole.
+  DestroyComponents();
+}
+
+void TForm::Build() {
+  QFile file(AssetPath(definition_));
+  if (!file.open(QIODevice::ReadOnly))
+    throw EDefinitionError(std::string("the window definition ") + definition_ + " is missing");
+  BuildFrom(definition_, file.readAll());
+}
+
+void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text) {
+  TFormMembers members;
+  DeclareMembers(members);
+  LoadDefinition(this, kind_, definitionName, text, members);
+  if (visibleOnBuild_) Show();
+}
+
+bool TForm::AcceptsChild(TComponent*) const { return true; }
+
+void TForm::InsertChild(TComponent* child) {
+  if (auto* control = dynamic_cast<TControl*>(child)) {
+    control->setParent(client_);
+    control->setVisible(control->Visible());
+  }
+}
+
+void TForm::Loaded() {
+  for (TComponent* c : Components())
+    if (auto* control = dynamic_cast<TControl*>(c); control && control->Align() == alClient)
+      control->setGeometry(client_->rect());
+  UpdateExtent();
+}
+
+void TForm::UpdateExtent() {
+  QSize extent(0, 0);
+  for (QObject* o : client_->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) {
+      auto* control = dynamic_cast<TControl*>(w);
+      if (control && control->Align() == alClient) continue;
+      extent = extent.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
+    }
+  client_->setMinimumSize(extent);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize)
+    for (TComponent* c : Components())
+      if (auto* control = dynamic_cast<TControl*>(c); control && control->Align() == alClient)
+        control->setGeometry(client_->rect());
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+  borderStyle_ = style;
+  setWindowFlag(Qt::FramelessWindowHint, style == bsNone);
+}
+
+void TForm::SetColor(TColor color) {
+  color_ = color;
+  for (QWidget* w : {static_cast<QWidget*>(this), client_, scroll_->viewport()}) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, ToQColor(color));
+    w->setPalette(p);
+  }
+}
+
+void TForm::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  // Children whose cursor is crDefault take this one, as the platform shows it.
+  if (cursor == crDefault) {
+    unsetCursor();
+    client_->unsetCursor();
+  } else {
+    setCursor(TControl::ToQtCursor(cursor));
+    client_->setCursor(TControl::ToQtCursor(cursor));
+  }
+}
+
+void TForm::SetCaption(const String& caption) { setWindowTitle(QString::fromStdString(caption)); }
+
+void TForm::SetClientWidth(int width) {
+  restored_.setWidth(width);
+  resize(width, height());
+}
+
+void TForm::SetClientHeight(int height) {
+  restored_.setHeight(height);
+  resize(width(), height);
+}
+
+void TForm::SetAutoScroll(bool autoScroll) {
+  const auto policy = autoScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  scroll_->setHorizontalScrollBarPolicy(policy);
+  scroll_->setVerticalScrollBarPolicy(policy);
+}
+
+void TForm::PlaceOnFirstShow() {
+  if (placed_) return;
+  placed_ = true;
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect area = s ? s->geometry() : QRect(0, 0, 1024, 768);
+  resize(restored_.size());
+  if (position_ == poScreenCenter)
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+  else if (position_ == poDesigned)
+    move(restored_.topLeft());
+}
+
+void TForm::Show() {
+  visible_ = true;
+  if (windowState_ == wsMaximized) {
+    // Without a window manager the full-screen state alone places nothing.
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s) setGeometry(s->geometry());
+    showFullScreen();
+  } else {
+    PlaceOnFirstShow();
+    show();
+  }
+  // Under a window manager raising alone leaves a full-screen window below the active one.
+  activateWindow();
+  raise();
+  FlushWindowSystem();
+}
+
+void TForm::Hide() {
+  visible_ = false;
+  hide();
+  FlushWindowSystem();
+}
+
+TModalResult TForm::ShowModal() {
+  if (modalLoop_ || isVisible()) throw Exception("Cannot make a visible window modal");
+  QWidget* owner = QApplication::activeWindow();
+  setWindowModality(Qt::ApplicationModal);
+  if (owner && owner != this) {
+    // Owned by the window it was opened from, so a click through one of its holes cannot
+    // bring that window over it.
+    winId();
+    if (windowHandle() && owner->windowHandle()) windowHandle()->setTransientParent(owner->windowHandle());
+  }
+  modalResult_ = mrNone;
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  Show();
+  loop.exec(QEventLoop::DialogExec);
+  modalLoop_ = nullptr;
+  Hide();
+  return modalResult_;
+}
+
+void TForm::SetModalResult(TModalResult result) {
+  modalResult_ = result;
+  if (modalLoop_ && result != mrNone) modalLoop_->exit();
+}
+
+void TForm::Close() {
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+  } else if (modalLoop_) {
+    SetModalResult(mrCancel);
+  } else {
+    Hide();
+  }
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  // A close from the window manager takes the same road as the program's own.
+  event->ignore();
+  if (Application)
+    Application->Dispatch([this] { Close(); });
+  else
+    Close();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/TComponent.h"
+#include "core/Types.h"
+#include "definitions/ClassRegistry.h"
+#include "drawing/TFont.h"
+
+#include <QWidget>
+
+class QEventLoop;
+class QScrollArea;
+class TFormMembers;
+
+enum class TWindowState { wsNormal, wsMaximized, wsMinimized };
+using enum TWindowState;
+enum class TPosition { poDesigned, poDefault, poScreenCenter };
+using enum TPosition;
+
+// A top-level window built from its embedded definition. Its children live in a client area
+// that scrolls when the window is smaller than what they cover.
+class TForm : public QWidget, public TComponent {
+public:
+  TForm(TComponent* owner, const char* kind, const char* definition);
+  ~TForm() override;
+
+  // Builds the children from the definition; shows the window if the definition says so.
+  void Build();
+  // The same from a given text, for tests of broken definitions.
+  void BuildFrom(const std::string& definitionName, const QByteArray& text);
+
+  void Show();
+  void Hide();
+  // Shows the window and runs events until it is closed; input to other windows is blocked
+  // meanwhile and every timer keeps ticking.
+  TModalResult ShowModal();
+  // The main window ends the program; a modal window ends its run with mrCancel; any other
+  // window hides.
+  void Close();
+  bool Visible() const { return visible_; }
+  bool Modal() const { return modalLoop_ != nullptr; }
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result);
+
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state) { windowState_ = state; }
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
+  void SetCaption(const String& caption);
+  void SetPosition(TPosition position) { position_ = position; }
+  void SetVisibleProperty(bool visible) { visibleOnBuild_ = visible; }
+  void SetLeft(int left) { restored_.moveLeft(left); }
+  void SetTop(int top) { restored_.moveTop(top); }
+  void SetClientWidth(int width);
+  void SetClientHeight(int height);
+  void SetAutoScroll(bool autoScroll);
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& font) { font_ = font; }
+
+  // The widget the children are placed in, and the part of it on screen.
+  QWidget* ClientArea() const { return client_; }
+  QScrollArea* ScrollArea() const { return scroll_; }
+
+  bool AcceptsChild(TComponent* child) const override;
+  void InsertChild(TComponent* child) override;
+  void Loaded() override;
+
+  template <class T> static void DefineProperties(TPropertyTable<T>& t) {
+    t.Enum("BorderStyle", &TForm::SetBorderStyle,
+           TEnumNames<TBorderStyle>{{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
+                                    {"bsDialog", bsDialog}});
+    t.Enum("WindowState", &TForm::SetWindowState,
+           TEnumNames<TWindowState>{{"wsNormal", wsNormal}, {"wsMaximized", wsMaximized}, {"wsMinimized", wsMinimized}});
+    t.Enum("Position", &TForm::SetPosition,
+           TEnumNames<TPosition>{{"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poScreenCenter", poScreenCenter}});
+    t.Bool("Visible", &TForm::SetVisibleProperty);
+    t.Bool("AutoScroll", &TForm::SetAutoScroll);
+    t.Color("Color", &TForm::SetColor);
+    t.Text("Caption", &TForm::SetCaption);
+    t.Enum("Cursor", &TForm::SetCursor,
+           TEnumNames<TCursor>{{"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint},
+                               {"crHourGlass", crHourGlass}});
+    t.Int("Left", &TForm::SetLeft);
+    t.Int("Top", &TForm::SetTop);
+    t.Int("ClientWidth", &TForm::SetClientWidth);
+    t.Int("ClientHeight", &TForm::SetClientHeight);
+    t.Font(&TForm::Font, &TForm::SetFont);
+  }
+
+protected:
+  // The window class lists the fields and handlers its definition may name.
+  virtual void DeclareMembers(TFormMembers& members) = 0;
+
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void UpdateExtent();
+  void PlaceOnFirstShow();
+
+  const char* kind_;
+  const char* definition_;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* client_ = nullptr;
+  QEventLoop* modalLoop_ = nullptr;
+  TModalResult modalResult_ = mrNone;
+  TBorderStyle borderStyle_ = bsSizeable;
+  TWindowState windowState_ = wsNormal;
+  TPosition position_ = poDesigned;
+  TColor color_ = clBtnFace;
+  TCursor cursor_ = crDefault;
+  TFont font_;
+  QRect restored_{0, 0, 320, 240};
+  bool visible_ = false;
+  bool visibleOnBuild_ = false;
+  bool placed_ = false;
+};

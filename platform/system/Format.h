@@ -1,0 +1,6 @@
+#pragma once
+
+#include "core/Types.h"
+
+// The decimal text of an integer.
+String IntToStr(long long value);

@@ -1,0 +1,22 @@
+#include "about/Unit3.h"
+#include "application/TApplication.h"
+#include "board/Unit1.h"
+#include "splash/Unit2.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  try {
+    Application->Initialize();
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form3);
+    return Application->Run();
+  } catch (const std::exception& e) {
+    // A window that cannot be built is a broken program, not a user's mistake: say so and stop.
+    std::fprintf(stderr, "tabula: %s\n", e.what());
+    return 1;
+  }
+}
