@@ -1,0 +1,163 @@
+#include "JpegCodec.h"
+
+#include "PictureError.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr long long kMaxPixels = 1ll << 28;
+
+// libjpeg reports errors through a callback that must not return. We jump back to the frame
+// that started the work; only plain C data lives between the two, so nothing needs unwinding.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void JumpOut(j_common_ptr info)
+{
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+// Warnings (level -1) mean corrupt data that libjpeg would paper over; we refuse the picture.
+// Trace messages are dropped rather than printed to stderr.
+void OnMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        JumpOut(info);
+}
+
+void Install(ErrorManager& manager)
+{
+    jpeg_std_error(&manager.pub);
+    manager.pub.error_exit = JumpOut;
+    manager.pub.emit_message = OnMessage;
+    manager.message[0] = '\0';
+}
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw EPictureError("JPEG: " + what);
+}
+
+// Returns false, with the message in `manager`, when libjpeg gave up or the picture is too large.
+bool Decompress(ErrorManager& manager, const unsigned char* data, unsigned long size, QImage* out)
+{
+    jpeg_decompress_struct info;
+    info.err = &manager.pub;
+    if (setjmp(manager.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, size);
+    jpeg_read_header(&info, TRUE);
+
+    const bool gray = info.jpeg_color_space == JCS_GRAYSCALE;
+    info.out_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_start_decompress(&info);
+
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    if ((long long)width * height > kMaxPixels) {
+        std::snprintf(manager.message, sizeof manager.message, "image of %d x %d is too large",
+                      width, height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    *out = QImage(width, height, QImage::Format_RGB32);
+    if (out->isNull()) {
+        std::snprintf(manager.message, sizeof manager.message, "out of memory for %d x %d", width,
+                      height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+
+    const int components = int(info.output_components);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               JDIMENSION(width * components), 1);
+    while (info.output_scanline < info.output_height) {
+        const int y = int(info.output_scanline);
+        jpeg_read_scanlines(&info, row, 1);
+        auto* dst = reinterpret_cast<QRgb*>(out->scanLine(y));
+        const JSAMPLE* src = row[0];
+        for (int x = 0; x < width; ++x) {
+            if (components == 1)
+                dst[x] = qRgb(src[x], src[x], src[x]);
+            else
+                dst[x] = qRgb(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool Compress(ErrorManager& manager, const QImage& rgb, int quality, QByteArray* out)
+{
+    jpeg_compress_struct info;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    info.err = &manager.pub;
+    if (setjmp(manager.jump)) {
+        // The memory destination may have moved its buffer without telling us yet, so on this
+        // path the buffer is left alone rather than risk freeing a stale pointer.
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPLE*>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    *out = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return true;
+}
+
+} // namespace
+
+QImage DecodeJpeg(const QByteArray& file)
+{
+    ErrorManager manager;
+    Install(manager);
+    QImage image;
+    if (!Decompress(manager, reinterpret_cast<const unsigned char*>(file.constData()),
+                    (unsigned long)file.size(), &image))
+        Fail(manager.message);
+    return image;
+}
+
+QByteArray EncodeJpeg(const QImage& image, int quality)
+{
+    if (image.isNull())
+        Fail("cannot encode an empty image");
+    if (quality < 1 || quality > 100)
+        Fail("quality " + std::to_string(quality) + " is outside 1..100");
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    ErrorManager manager;
+    Install(manager);
+    QByteArray out;
+    if (!Compress(manager, rgb, quality, &out))
+        Fail(manager.message);
+    return out;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// Decodes a baseline or progressive JPEG (colour or grayscale) into a Format_RGB32 image.
+// Every error libjpeg reports, and every warning about corrupt data, throws EPictureError
+// carrying libjpeg's own message: a damaged picture is refused rather than shown half grey.
+QImage DecodeJpeg(const QByteArray& file);
+
+// Encodes an image as a colour JPEG; quality runs from 1 to 100.
+QByteArray EncodeJpeg(const QImage& image, int quality);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRgb>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// One rectangle of a window-shape region; right and bottom are exclusive.
+struct RegionRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool operator==(const RegionRect&) const = default;
+};
+
+struct RegionData {
+    RegionRect bounds;
+    std::vector<RegionRect> rects;
+};
+
+class ERegionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses the stored form of a window shape: a 32-bit byte count followed by a rectangle-list
+// region block. A count of 0 means the window keeps its rectangular shape (nullopt).
+std::optional<RegionData> ParseMask2(const QByteArray& data);
+
+// Builds the stored form from a banded rectangle list; an empty list gives the "no region" form.
+QByteArray BuildMask2(const std::vector<RegionRect>& rects);
+
+// Scans a mask picture row by row and returns the pixels of colour `inside` as banded
+// rectangles: one rectangle per horizontal run, identical neighbouring rows merged into one band.
+std::vector<RegionRect> RegionRectsFromMask(const QImage& mask, QRgb inside);

@@ -1,0 +1,165 @@
+#include "graphics/JpegCodec.h"
+#include "graphics/PictureError.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+QImage Smooth(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(40 + 160 * x / width, 200 - 120 * y / height, 90));
+    return image;
+}
+
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+// Our encoder only writes colour pictures, so the grayscale sample is made with libjpeg itself.
+QByteArray GrayJpeg(int width, int height)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(width));
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < width; ++x)
+            row[size_t(x)] = JSAMPLE(x < width / 2 ? 30 : 220);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return out;
+}
+
+std::string DecodeError(const QByteArray& file)
+{
+    try {
+        DecodeJpeg(file);
+    } catch (const EPictureError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+TEST(JpegCodec, RoundTripKeepsSizeAndColoursClose)
+{
+    for (QSize size : {QSize(1, 1), QSize(37, 23), QSize(64, 48)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        const QImage original = Smooth(size.width(), size.height());
+        const QByteArray file = EncodeJpeg(original, 95);
+        ASSERT_GE(file.size(), 4);
+        EXPECT_EQ(uchar(file[0]), 0xFF);
+        EXPECT_EQ(uchar(file[1]), 0xD8);
+        const QImage decoded = DecodeJpeg(file);
+        ASSERT_EQ(decoded.size(), original.size());
+        EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+        EXPECT_LE(LargestDifference(decoded, original), 12);
+    }
+}
+
+TEST(JpegCodec, LowerQualityGivesASmallerFile)
+{
+    QImage noisy(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            noisy.setPixel(x, y, qRgb((x * 97 + y * 31) % 256, (x * y) % 256, (y * 57) % 256));
+    EXPECT_LT(EncodeJpeg(noisy, 30).size(), EncodeJpeg(noisy, 95).size());
+}
+
+TEST(JpegCodec, GrayscaleBecomesEqualRgb)
+{
+    const QImage decoded = DecodeJpeg(GrayJpeg(16, 8));
+    ASSERT_EQ(decoded.size(), QSize(16, 8));
+    EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+    const QRgb dark = decoded.pixel(2, 4);
+    const QRgb light = decoded.pixel(13, 4);
+    EXPECT_EQ(qRed(dark), qGreen(dark));
+    EXPECT_EQ(qRed(dark), qBlue(dark));
+    EXPECT_NEAR(qRed(dark), 30, 6);
+    EXPECT_NEAR(qRed(light), 220, 6);
+}
+
+TEST(JpegCodec, EncoderRefusesWhatItCannotWrite)
+{
+    EXPECT_THROW(EncodeJpeg(QImage(), 90), EPictureError);
+    EXPECT_THROW(EncodeJpeg(Smooth(4, 4), 0), EPictureError);
+    EXPECT_THROW(EncodeJpeg(Smooth(4, 4), 101), EPictureError);
+}
+
+TEST(JpegCodec, DataLibjpegRejectsBecomesAnErrorAndLeavesTheProcessRunning)
+{
+    const QByteArray good = EncodeJpeg(Smooth(40, 30), 90);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        Smooth(8, 8).save(&buffer, "PNG");
+    }
+    QByteArray garbageAfterStart = good.left(2);
+    garbageAfterStart.append("this is not a marker segment at all");
+    garbageAfterStart.append(good.mid(2));
+    QByteArray badLength = good;
+    // The first segment after the start marker now claims a length of 1, shorter than its own field.
+    badLength[4] = '\0';
+    badLength[5] = '\1';
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"empty", QByteArray(), "JPEG: Empty input file"},
+        {"a PNG", png, "JPEG: Not a JPEG file: starts with 0x89 0x50"},
+        {"only the start marker", good.left(2), "JPEG: Premature end of JPEG file"},
+        {"cut in the headers", good.left(60), "JPEG: Premature end of JPEG file"},
+        {"cut in the scan", good.left(good.size() - 100), "JPEG: Premature end of JPEG file"},
+        {"garbage after the start marker", garbageAfterStart, "extraneous bytes before marker"},
+        {"segment length below 2", badLength, "JPEG: Corrupt JPEG data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = DecodeError(c.file);
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+    EXPECT_EQ(DecodeJpeg(good).size(), QSize(40, 30));
+}

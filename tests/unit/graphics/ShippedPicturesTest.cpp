@@ -1,0 +1,152 @@
+// The committed pictures are the program's only copies; these checks catch a regeneration that
+// changed a size, a format, a see-through colour or the card's outline.
+
+#include "graphics/BmpCodec.h"
+#include "graphics/JpegCodec.h"
+#include "graphics/RegionData.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+QByteArray Asset(const QString& name)
+{
+    QFile file(QStringLiteral(TABULA_ASSETS_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+int BitsPerPixel(const QByteArray& bmp)
+{
+    return bmp.size() > 29 ? uchar(bmp[28]) | (uchar(bmp[29]) << 8) : -1;
+}
+
+QImage CardMask(const QImage& card)
+{
+    QImage mask(card.size(), QImage::Format_RGB32);
+    for (int y = 0; y < card.height(); ++y)
+        for (int x = 0; x < card.width(); ++x)
+            mask.setPixel(x, y, (card.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return mask;
+}
+
+// The region as stored: inside the about window's definition once it exists, beside it before.
+QByteArray StoredRegion()
+{
+    QByteArray text = Asset(QStringLiteral("Unit3.form"));
+    qsizetype start = text.indexOf("Mask2 = {");
+    if (start < 0) {
+        text = Asset(QStringLiteral("card-mask2.hex"));
+        start = 0;
+    } else {
+        start = text.indexOf('\n', start) + 1;
+    }
+    QByteArray hex;
+    for (const QByteArray& line : text.mid(start).split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('}'))
+            break;
+        hex += trimmed;
+    }
+    return QByteArray::fromHex(hex);
+}
+
+} // namespace
+
+TEST(ShippedPictures, HaveTheirSizesFormatsAndSeeThroughColours)
+{
+    struct Case {
+        const char* name;
+        int bits; // 0 for the JPEG
+        QSize size;
+        bool keyed;
+        QRgb bottomLeft;
+    };
+    const std::vector<Case> cases = {
+        {"board.jpg", 0, QSize(1024, 780), false, 0},
+        {"checker-blue.bmp", 24, QSize(64, 62), true, qRgb(255, 255, 255)},
+        {"checker-orange.bmp", 24, QSize(58, 58), true, qRgb(255, 255, 255)},
+        {"glyph-roll.bmp", 4, QSize(32, 32), true, qRgb(255, 255, 0)},
+        {"digits.bmp", 4, QSize(154, 19), false, 0},
+        {"splash.bmp", 24, QSize(500, 450), false, 0},
+        {"card.bmp", 24, QSize(385, 250), true, qRgb(255, 255, 255)},
+        {"credits.bmp", 24, QSize(250, 600), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = Asset(QString::fromLatin1(c.name));
+        ASSERT_FALSE(file.isEmpty());
+        const QImage image = c.bits == 0 ? DecodeJpeg(file) : DecodeBmp(file);
+        if (c.bits != 0) {
+            EXPECT_EQ(BitsPerPixel(file), c.bits);
+        }
+        EXPECT_EQ(image.size(), c.size);
+        if (c.keyed) {
+            EXPECT_EQ(image.pixel(0, image.height() - 1), c.bottomLeft);
+            // The thing itself covers a good part of the picture, so it does not vanish when drawn.
+            int solid = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    solid += image.pixel(x, y) != c.bottomLeft;
+            EXPECT_GT(solid, image.width() * image.height() / 4);
+        }
+    }
+}
+
+TEST(ShippedPictures, DigitStripHasTenDigitsAndADarkCell)
+{
+    const QImage strip = DecodeBmp(Asset(QStringLiteral("digits.bmp")));
+    ASSERT_EQ(strip.size(), QSize(154, 19));
+    auto lit = [&](int cell) {
+        std::vector<bool> on;
+        for (int y = 0; y < 19; ++y)
+            for (int x = 0; x < 14; ++x)
+                on.push_back(qGreen(strip.pixel(cell * 14 + x, y)) > 160);
+        return on;
+    };
+    const std::vector<bool> eight = lit(8);
+    std::vector<std::vector<bool>> cells;
+    for (int cell = 0; cell < 11; ++cell)
+        cells.push_back(lit(cell));
+    for (int cell = 0; cell < 11; ++cell) {
+        SCOPED_TRACE("cell " + std::to_string(cell));
+        // Every digit lights a subset of the segments of 8, and no two digits look alike.
+        for (size_t i = 0; i < eight.size(); ++i)
+            EXPECT_TRUE(!cells[size_t(cell)][i] || eight[i]);
+        for (int other = 0; other < cell; ++other)
+            EXPECT_NE(cells[size_t(cell)], cells[size_t(other)]);
+    }
+    EXPECT_EQ(std::count(cells[10].begin(), cells[10].end(), true), 0);
+    EXPECT_GT(std::count(cells[1].begin(), cells[1].end(), true), 0);
+}
+
+TEST(ShippedPictures, CardOutlineIsTheStoredRegionAndHoldsTheControls)
+{
+    const QImage card = DecodeBmp(Asset(QStringLiteral("card.bmp")));
+    const QImage mask = CardMask(card);
+    const std::vector<RegionRect> rects = RegionRectsFromMask(mask, qRgb(0, 0, 0));
+    const std::optional<RegionData> stored = ParseMask2(StoredRegion());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->bounds, (RegionRect{8, 1, 382, 239}));
+    EXPECT_EQ(stored->rects, rects);
+
+    // Tooth tips on the top row, and gaps between them down to the body.
+    for (int tip : {39, 83, 128, 173, 218, 263, 308, 352}) {
+        SCOPED_TRACE("tip " + std::to_string(tip));
+        EXPECT_TRUE(qRed(mask.pixel(tip - 1, 1)) == 0 || qRed(mask.pixel(tip, 1)) == 0);
+        EXPECT_EQ(mask.pixel(tip + 22, 10), qRgb(255, 255, 255));
+    }
+    // The panel, the author's strip and the round buttons all lie on the card.
+    for (const QRect& r : {QRect(75, 60, 250, 120), QRect(82, 193, 230, 18), QRect(25, 195, 41, 31),
+                           QRect(330, 195, 41, 31), QRect(8, 51, 374, 178)})
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ASSERT_EQ(mask.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+}

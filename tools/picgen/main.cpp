@@ -1,0 +1,139 @@
+// Draws every picture of the program and writes it into the assets directory, together with the
+// about card's window shape, which is computed from the card's own outline.
+
+#include "Drawing.h"
+
+#include "graphics/BmpCodec.h"
+#include "graphics/JpegCodec.h"
+#include "graphics/RegionData.h"
+
+#include <QByteArrayList>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "picgen: cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    std::printf("wrote %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
+    return true;
+}
+
+QByteArrayList HexLines(const QByteArray& data)
+{
+    QByteArrayList lines;
+    for (qsizetype at = 0; at < data.size(); at += 32)
+        lines.append(QByteArray(6, ' ') + data.mid(at, 32).toHex().toUpper());
+    return lines;
+}
+
+// Replaces the lines between "... Mask2 = {" and the closing "}" line; false when there is no
+// such block. The file's own line endings and encoding are kept, since it is edited as bytes.
+bool ReplaceMask2Block(QByteArray& form, const QByteArrayList& hex)
+{
+    const bool crlf = form.contains("\r\n");
+    QByteArrayList lines = form.split('\n');
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].trimmed().endsWith("Mask2 = {")) {
+            open = i;
+            break;
+        }
+    if (open < 0)
+        return false;
+    qsizetype close = -1;
+    for (qsizetype i = open + 1; i < lines.size(); ++i)
+        if (lines[i].trimmed() == "}") {
+            close = i;
+            break;
+        }
+    if (close < 0)
+        return false;
+    QByteArrayList result = lines.mid(0, open + 1);
+    result.append(hex);
+    result.append(lines.mid(close));
+    form = result.join(crlf ? "\r\n" : "\n");
+    return true;
+}
+
+bool WriteRegion(const QString& dir, const QImage& mask)
+{
+    const std::vector<RegionRect> rects = RegionRectsFromMask(mask, qRgb(0, 0, 0));
+    const QByteArray data = BuildMask2(rects);
+    const std::optional<RegionData> region = ParseMask2(data);
+    if (!region || region->bounds != RegionRect{8, 1, 382, 239}) {
+        std::fprintf(stderr, "picgen: the card's region has the wrong bounding box\n");
+        return false;
+    }
+    int bands = 0;
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (i == 0 || rects[i].top != rects[i - 1].top)
+            ++bands;
+    std::printf("card region: N = %lld, nCount = %zu, %d bands, bounds (8,1)-(382,239)\n",
+                static_cast<long long>(data.size() - 4), rects.size(), bands);
+
+    const QByteArrayList hex = HexLines(data);
+    const QString formPath = dir + QStringLiteral("/Unit3.form");
+    QFile form(formPath);
+    if (form.exists()) {
+        if (!form.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "picgen: cannot read %s\n", qPrintable(formPath));
+            return false;
+        }
+        QByteArray text = form.readAll();
+        form.close();
+        if (ReplaceMask2Block(text, hex))
+            return Write(formPath, text);
+        std::fprintf(stderr, "picgen: %s has no \"Mask2 = {\" block; writing card-mask2.hex instead\n",
+                     qPrintable(formPath));
+    }
+    return Write(dir + QStringLiteral("/card-mask2.hex"), hex.join('\n') + '\n');
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The generator runs on build machines without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TABULA_ASSETS_DIR);
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "picgen: cannot create %s\n", qPrintable(dir));
+        return 1;
+    }
+
+    using namespace picgen;
+    const QImage board = Board();
+    const QImage blue = Checker(QSize(64, 62), QColor(120, 170, 255), QColor(28, 78, 200), QColor(8, 28, 96));
+    const QImage orange = Checker(QSize(58, 58), QColor(255, 206, 120), QColor(236, 120, 20), QColor(140, 54, 4));
+    QList<QRgb> glyphPalette;
+    const QImage glyph = RollGlyph(&glyphPalette);
+    QList<QRgb> digitPalette;
+    const QImage digits = Digits(&digitPalette);
+    QImage mask;
+    const QImage card = Card(&mask);
+
+    bool ok = true;
+    ok &= Write(dir + QStringLiteral("/board.jpg"), EncodeJpeg(board, 90));
+    ok &= Write(dir + QStringLiteral("/checker-blue.bmp"), EncodeBmp24(blue));
+    ok &= Write(dir + QStringLiteral("/checker-orange.bmp"), EncodeBmp24(orange));
+    ok &= Write(dir + QStringLiteral("/glyph-roll.bmp"), EncodeBmp4(glyph, glyphPalette));
+    ok &= Write(dir + QStringLiteral("/digits.bmp"), EncodeBmp4(digits, digitPalette));
+    ok &= Write(dir + QStringLiteral("/splash.bmp"), EncodeBmp24(Splash(board, blue, orange)));
+    ok &= Write(dir + QStringLiteral("/card.bmp"), EncodeBmp24(card));
+    ok &= Write(dir + QStringLiteral("/credits.bmp"), EncodeBmp24(Credits()));
+    ok &= WriteRegion(dir, mask);
+    return ok ? 0 : 1;
+}
