@@ -1,0 +1,50 @@
+#pragma once
+
+#include "controls/TControl.h"
+#include "drawing/TPicture.h"
+
+#include <QPoint>
+#include <QRegion>
+
+// The picture that makes its window a shaped card. Placed in a window it takes the window's
+// border away and stays at the window's top-left corner; its region data becomes the window's
+// shape; a left press on it moves the window with the mouse until the button is released.
+class TCoolForm : public TControl {
+public:
+  explicit TCoolForm(TComponent* owner);
+
+  const TPicture& Picture() const { return picture_; }
+  void SetPicture(const String& file);
+  void SetPicture(const TPicture& picture);
+  // Throws ERegionError when the data is not a well-formed region.
+  void SetMask2(const QByteArray& data);
+  // The window's shape; empty when the window keeps its rectangle.
+  const QRegion& Region() const { return region_; }
+  bool Dragging() const { return dragging_; }
+
+  void Loaded() override;
+
+  template <class T> static void DefineProperties(TPropertyTable<T>& t) {
+    TControl::DefineProperties(t);
+    t.Picture("Picture", static_cast<void (TCoolForm::*)(const String&)>(&TCoolForm::SetPicture));
+    t.Binary("Mask2", &TCoolForm::SetMask2);
+  }
+
+protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  void TakeOverWindow();
+  void ApplyRegion();
+
+  TPicture picture_;
+  QRegion region_;
+  QPoint pressGlobal_;
+  QPoint windowAtPress_;
+  bool hasRegion_ = false;
+  bool dragging_ = false;
+};
