@@ -3,7 +3,6 @@
 #include "board/Unit1.h"
 #include "splash/Unit2.h"
 
-#include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv) {
@@ -16,7 +15,7 @@ int main(int argc, char** argv) {
     return Application->Run();
   } catch (const std::exception& e) {
     // A window that cannot be built is a broken program, not a user's mistake: say so and stop.
-    std::fprintf(stderr, "tabula: %s\n", e.what());
+    Application->ShowFatalError(e.what());
     return 1;
   }
 }

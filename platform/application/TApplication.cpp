@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <cstdlib>
+#include <cstdio>
 
 TApplication* Application = nullptr;
 
@@ -80,6 +80,12 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
   }
   lastError_ = message;
   if (showErrors_) ShowError(message);
+}
+
+void TApplication::ShowFatalError(const String& message) {
+  std::fprintf(stderr, "tabula: %s\n", message.c_str());
+  if (showErrors_ && QGuiApplication::platformName() != QLatin1String("offscreen"))
+    QMessageBox::critical(nullptr, QStringLiteral("Tabula"), QString::fromStdString(message));
 }
 
 void TApplication::ShowError(const String& message) {

@@ -44,6 +44,9 @@ public:
   void HandleException(std::exception_ptr error) noexcept;
   // The message of the exception last shown; also what the message box says.
   const String& LastErrorMessage() const { return lastError_; }
+  // A failure before the loop runs, such as a broken window definition: told on standard
+  // error and in a message box, after which the program stops.
+  void ShowFatalError(const String& message);
   // Tests turn the message box off and read LastErrorMessage instead.
   void SetShowErrors(bool show) { showErrors_ = show; }
 

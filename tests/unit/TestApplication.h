@@ -2,6 +2,8 @@
 
 #include "application/TApplication.h"
 
+#include "../support/Polling.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,13 +23,3 @@ inline TApplication& TestApplication() {
   return *app;
 }
 
-// Runs events until the condition holds or the deadline passes; returns the condition.
-inline bool WaitFor(const std::function<bool()>& condition, int deadlineMs = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > deadlineMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}

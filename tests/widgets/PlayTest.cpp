@@ -9,7 +9,7 @@ protected:
   void SetUp() override {
     BuildWindows();
     Form1->Show();
-    QTest::qWaitForWindowExposed(Form1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
   }
   // Presses at a point of the board, moves in steps to another, releases there.
   static void Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 4) {
@@ -70,7 +70,9 @@ TEST_F(Play, TheRightButtonAndNonPiecesMoveNothing) {
     Drag(c.from, c.from + QPoint(120, 90), c.button);
     QCoreApplication::processEvents();
     EXPECT_EQ(Positions(), before) << c.what;
-    if (c.button == Qt::LeftButton) EXPECT_EQ(QPoint(DragAnchorX, DragAnchorY), QPoint(-1000, -1000)) << c.what;
+    if (c.button == Qt::LeftButton) {
+      EXPECT_EQ(QPoint(DragAnchorX, DragAnchorY), QPoint(-1000, -1000)) << c.what;
+    }
   }
   Form1->Timer1->SetEnabled(false);
   Form1->Timer2->SetEnabled(false);

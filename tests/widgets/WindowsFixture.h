@@ -5,6 +5,8 @@
 #include "board/Unit1.h"
 #include "splash/Unit2.h"
 
+#include "../support/Polling.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
@@ -16,15 +18,6 @@
 // the order the program builds them.
 void BuildWindows();
 
-inline bool WaitFor(const std::function<bool()>& condition, int deadlineMs = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > deadlineMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 // A point of the board's client area in the board window's coordinates.
 inline QPoint OnBoard(int x, int y) { return Form1->ClientArea()->mapTo(Form1, QPoint(x, y)); }

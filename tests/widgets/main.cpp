@@ -12,7 +12,7 @@ void BuildWindows() {
   // The event loop shows the main window in the program; here the tests drive the board.
   Form2->Show();
   Form1->Show();
-  QTest::qWaitForWindowExposed(Form1);
+  if (!QTest::qWaitForWindowExposed(Form1)) qFatal("the board never came up");
 }
 
 int main(int argc, char** argv) {
