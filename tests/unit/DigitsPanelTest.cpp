@@ -24,9 +24,9 @@ TPicture Strip() {
 }
 
 struct Panel {
+  TApplication& app = TestApplication();
   std::unique_ptr<TDigitsPanel> panel = std::make_unique<TDigitsPanel>(nullptr);
   Panel(TBevelCut outer, int length, int margin) {
-    TestApplication();
     panel->SetDigits(Strip());
     panel->SetBevelWidth(2);
     panel->SetBevelInner(bvLowered);
