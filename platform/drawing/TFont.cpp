@@ -7,16 +7,23 @@
 #include "drawing/TPicture.h"
 
 namespace {
+struct StandInFace {
+  QString family;
+  int stretch = 100;
+};
+
 // Family names of the definitions mapped to the embedded faces that stand in for them.
-QHash<QString, QString>& StandInFamilies() {
-  static QHash<QString, QString> families;
+QHash<QString, StandInFace>& StandInFamilies() {
+  static QHash<QString, StandInFace> families;
   return families;
 }
 } // namespace
 
 QFont TFont::ToQFont() const {
   const QString family = QString::fromStdString(Name);
-  QFont font(StandInFamilies().value(family, family));
+  const StandInFace face = StandInFamilies().value(family, StandInFace{family});
+  QFont font(face.family);
+  if (face.stretch != 100) font.setStretch(face.stretch);
   font.setStyleStrategy(QFont::PreferAntialias);
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setBold(Style & fsBold);
@@ -57,18 +64,21 @@ void InstallEmbeddedFonts() {
   struct StandIn {
     const char* file;
     const char* family;
+    int stretch;
   };
   // The faces the windows were designed with, each mapped to a free face of similar build.
+  // The dice's face is a wide display face: the stand-in is widened so a die keeps its size.
   static const StandIn standIns[] = {
-      {"fonts/LiberationSans-Regular.ttf", "MS Sans Serif"},
-      {"fonts/LiberationSans-Bold.ttf", "MS Sans Serif"},
-      {"fonts/LiberationMono-Regular.ttf", "Courier"},
-      {"fonts/LiberationMono-Bold.ttf", "Courier"},
-      {"fonts/OldStandard-Bold.ttf", "Vineta BT"},
+      {"fonts/LiberationSans-Regular.ttf", "MS Sans Serif", 100},
+      {"fonts/LiberationSans-Bold.ttf", "MS Sans Serif", 100},
+      {"fonts/LiberationMono-Regular.ttf", "Courier", 100},
+      {"fonts/LiberationMono-Bold.ttf", "Courier", 100},
+      {"fonts/LeckerliOne-Regular.ttf", "Vineta BT", 124},
   };
   for (const StandIn& s : standIns) {
     const int id = QFontDatabase::addApplicationFont(AssetPath(s.file));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.isEmpty()) StandInFamilies().insert(QString::fromLatin1(s.family), families.first());
+    if (!families.isEmpty())
+      StandInFamilies().insert(QString::fromLatin1(s.family), StandInFace{families.first(), s.stretch});
   }
 }

@@ -125,6 +125,9 @@ TEST_F(BoardWindow, SizesADieToItsCaption) {
   TLabel* die = Form1->Label1;
   const QFontMetrics metrics(die->Font().ToQFont());
   EXPECT_EQ(die->size(), QSize(metrics.horizontalAdvance(QStringLiteral("0")), metrics.height()));
+  // The stand-in face keeps the die the size it was designed at, 88 x 129 for "0".
+  EXPECT_NEAR(die->Width(), 88, 3);
+  EXPECT_NEAR(die->Height(), 129, 5);
   die->SetCaption("12");
   EXPECT_EQ(die->Width(), metrics.horizontalAdvance(QStringLiteral("12")));
   EXPECT_EQ(die->Left(), 376) << "the caption grows to the right";

@@ -30,12 +30,12 @@ float Fade(float t)
     return t * t * (3.0f - 2.0f * t);
 }
 
-QString Family(const QString& file)
+QString Family(const QString& path)
 {
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(TABULA_ASSETS_DIR "/fonts/") + file);
+    const int id = QFontDatabase::addApplicationFont(path);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty())
-        qFatal("picgen: cannot load the font %s", qPrintable(file));
+        qFatal("picgen: cannot load the font %s", qPrintable(path));
     return families.front();
 }
 
@@ -45,10 +45,13 @@ const Fonts& LoadFonts()
 {
     static const Fonts fonts = [] {
         Fonts f;
-        f.sans = Family(QStringLiteral("LiberationSans-Regular.ttf"));
-        f.sansBold = Family(QStringLiteral("LiberationSans-Bold.ttf"));
-        f.mono = Family(QStringLiteral("LiberationMono-Bold.ttf"));
-        f.display = Family(QStringLiteral("OldStandard-Bold.ttf"));
+        const QString program = QStringLiteral(TABULA_ASSETS_DIR "/fonts/");
+        // The title face is drawn into the pictures only; the program itself never needs it.
+        const QString pictures = QStringLiteral(TABULA_PICGEN_FONTS_DIR "/");
+        f.sans = Family(program + QStringLiteral("LiberationSans-Regular.ttf"));
+        f.sansBold = Family(program + QStringLiteral("LiberationSans-Bold.ttf"));
+        f.mono = Family(program + QStringLiteral("LiberationMono-Bold.ttf"));
+        f.display = Family(pictures + QStringLiteral("OldStandard-Bold.ttf"));
         return f;
     }();
     return fonts;
