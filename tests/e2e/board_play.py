@@ -53,6 +53,11 @@ def splash_and_handover(s, board):
         shot = s.screenshot()
         if splash_mismatch(shot, picture) < 0.005:
             first = s.elapsed()
+        else:
+            # The board is built and shown first, but nothing of it may reach the screen
+            # before the splash covers it: the column of blue checkers stays black.
+            lit = shot.points(48, 82, 64, 600, lambda c: not is_black(c))
+            check(len(lit) < 50, f"the board showed before the splash, {s.elapsed():.2f} s after start")
         check(s.elapsed() < 10, "the splash did not appear within 10 s")
     if s.elapsed() < 1.0:
         time.sleep(1.0 - s.elapsed())
