@@ -85,9 +85,7 @@ template <class T> void TControl::DefineProperties(TPropertyTable<T>& t) {
   t.Int("Height", &TControl::SetHeight);
   t.Bool("Visible", &TControl::SetVisible);
   t.Enum("Cursor", &TControl::SetCursor,
-         TEnumNames<TCursor>{{"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint},
-                             {"crHourGlass", crHourGlass}, {"crCross", crCross}, {"crIBeam", crIBeam},
-                             {"crSizeAll", crSizeAll}});
+         CursorNames());
   t.Color("Color", &TControl::SetColor);
   t.Enum("Align", &TControl::SetAlign, TEnumNames<TAlign>{{"alNone", alNone}, {"alClient", alClient}});
   t.Reference("PopupMenu", &TControl::SetPopupMenu);

@@ -14,7 +14,7 @@ void TImage::SetPicture(const TPicture& picture) {
 void TImage::SetAutoSize(bool autoSize) {
   if (autoSize == autoSize_) return;
   autoSize_ = autoSize;
-  PictureChanged();
+  if (autoSize_ && !picture_.Empty()) resize(picture_.Width(), picture_.Height());
 }
 
 void TImage::SetCenter(bool center) {

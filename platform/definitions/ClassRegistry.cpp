@@ -42,6 +42,14 @@ TColor ParseColorValue(const TDefValue& v) {
   throw EPropertyValueError("expected a colour, found " + v.Describe());
 }
 
+const TEnumNames<TCursor>& CursorNames() {
+  static const TEnumNames<TCursor> names = {{"crDefault", crDefault},     {"crArrow", crArrow},
+                                            {"crHandPoint", crHandPoint}, {"crHourGlass", crHourGlass},
+                                            {"crCross", crCross},         {"crIBeam", crIBeam},
+                                            {"crSizeAll", crSizeAll}};
+  return names;
+}
+
 TClassRegistry& TClassRegistry::Instance() {
   static TClassRegistry registry;
   return registry;

@@ -170,6 +170,9 @@ private:
 
 TColor ParseColorValue(const TDefValue& v);
 
+// The cursor names a definition may use, for controls and windows alike.
+const TEnumNames<TCursor>& CursorNames();
+
 template <class T> TColor TPropertyTable<T>::ColorValue(const TDefValue& v) { return ParseColorValue(v); }
 
 // Every kind a definition can name.

@@ -10,7 +10,7 @@
 QString AssetPath(const String& file) { return QStringLiteral(":/assets/") + QString::fromStdString(file); }
 
 TPicture TPicture::FromAsset(const String& file) {
-  static QHash<QString, QImage> decoded;
+  static QHash<QString, std::shared_ptr<Data>> decoded;
   const QString path = AssetPath(file);
   auto it = decoded.constFind(path);
   if (it == decoded.constEnd()) {
@@ -25,28 +25,35 @@ TPicture TPicture::FromAsset(const String& file) {
       image = DecodeBmp(bytes);
     else
       throw EPictureError("picture '" + file + "' is neither a JPEG nor a bitmap");
-    it = decoded.insert(path, image);
+    it = decoded.insert(path, std::make_shared<Data>(Data{image, {}}));
   }
   TPicture picture;
-  picture.image_ = *it;
+  picture.data_ = *it;
   picture.file_ = file;
   return picture;
 }
 
 TPicture TPicture::FromImage(QImage image) {
   TPicture picture;
-  picture.image_ = std::move(image);
+  picture.data_ = std::make_shared<Data>(Data{std::move(image), {}});
   return picture;
 }
 
-QImage TPicture::Transparent() const {
-  if (image_.isNull()) return {};
-  QImage out = image_.convertToFormat(QImage::Format_ARGB32);
+const QImage& TPicture::Image() const {
+  static const QImage none;
+  return data_ ? data_->image : none;
+}
+
+const QImage& TPicture::Transparent() const {
+  if (Empty()) return Image();
+  if (!data_->transparent.isNull()) return data_->transparent;
+  QImage out = data_->image.convertToFormat(QImage::Format_ARGB32);
   const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
   for (int y = 0; y < out.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
     for (int x = 0; x < out.width(); ++x)
       if ((row[x] | 0xFF000000u) == key) row[x] = 0;
   }
-  return out;
+  data_->transparent = std::move(out);
+  return data_->transparent;
 }

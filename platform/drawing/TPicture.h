@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 // A picture from the embedded assets. Pictures are decoded once per file and shared, so the
 // fifteen copies of a checker cost one decode.
 class TPicture {
@@ -13,17 +15,22 @@ public:
   static TPicture FromAsset(const String& file);
   static TPicture FromImage(QImage image);
 
-  bool Empty() const { return image_.isNull(); }
-  int Width() const { return image_.width(); }
-  int Height() const { return image_.height(); }
-  const QImage& Image() const { return image_; }
+  bool Empty() const { return !data_ || data_->image.isNull(); }
+  int Width() const { return data_ ? data_->image.width() : 0; }
+  int Height() const { return data_ ? data_->image.height() : 0; }
+  const QImage& Image() const;
   const String& File() const { return file_; }
 
-  // The picture with every pixel of its bottom-left pixel's colour made see-through.
-  QImage Transparent() const;
+  // The picture with every pixel of its bottom-left pixel's colour made see-through. It is
+  // worked out once and shared by every copy of the picture.
+  const QImage& Transparent() const;
 
 private:
-  QImage image_;
+  struct Data {
+    QImage image;
+    QImage transparent;
+  };
+  std::shared_ptr<Data> data_;
   String file_;
 };
 

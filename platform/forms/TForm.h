@@ -81,8 +81,7 @@ public:
     t.Color("Color", &TForm::SetColor);
     t.Text("Caption", &TForm::SetCaption);
     t.Enum("Cursor", &TForm::SetCursor,
-           TEnumNames<TCursor>{{"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint},
-                               {"crHourGlass", crHourGlass}});
+           CursorNames());
     t.Int("Left", &TForm::SetLeft);
     t.Int("Top", &TForm::SetTop);
     t.Int("ClientWidth", &TForm::SetClientWidth);
