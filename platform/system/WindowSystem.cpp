@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include <cstdlib>
+
 #ifdef TABULA_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
@@ -37,7 +39,7 @@ bool QueryLeftButtonDown(bool& known) {
   if (!reply) return false;
   known = true;
   const bool down = (reply->mask & XCB_BUTTON_MASK_1) != 0;
-  free(reply);
+  std::free(reply);
   return down;
 #else
   return false;

@@ -1,7 +1,7 @@
 // Draws every picture of the program and writes it into the assets directory, together with the
 // about card's window shape, which is computed from the card's own outline.
 
-#include "Drawing.h"
+#include "picgen/Drawing.h"
 
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
