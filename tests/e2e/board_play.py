@@ -61,7 +61,10 @@ def splash_and_handover(s, board):
         check(s.elapsed() < 10, "the splash did not appear within 10 s")
     if s.elapsed() < 1.0:
         time.sleep(1.0 - s.elapsed())
-    check_splash(s, s.screenshot(save="splash"), picture)
+    shot = s.screenshot(save="splash")
+    check_splash(s, shot, picture)
+    # The README shows the splash as the program really draws it, so only a checked one.
+    shot.crop(0, 0, 1029, 780).save(os.path.join(s.assets, os.pardir, "docs", "splash.png"))
     log(f"splash shown {first:.2f} s after start")
 
     # The board is already built behind the splash; input on the splash must not reach it.
