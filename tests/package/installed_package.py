@@ -13,6 +13,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
 from harness import TOOLS, Board, CheckFailed, Image, Session, check, log  # noqa: E402
@@ -131,14 +132,16 @@ def dpkg(root, *args):
 
 def listing(root):
     """Every file, link and folder under root, except dpkg's own book-keeping (status-old, locks,
-    journals), which it keeps whether or not anything is installed; the packages' records in
-    info/ do count."""
+    journals, the database's format), which it keeps whether or not anything is installed; the
+    packages' records in info/ do count."""
     found = set()
     admin = os.path.join("var", "lib", "dpkg") + os.sep
     for folder, dirs, files in os.walk(root):
         for entry in dirs + files:
             rel = os.path.relpath(os.path.join(folder, entry), root)
-            if rel.startswith(admin) and not rel.startswith(admin + "info"):
+            if rel.startswith(admin) and not rel.startswith(admin + "info" + os.sep):
+                continue
+            if rel == admin + os.path.join("info", "format"):
                 continue
             found.add(rel)
     return found
@@ -176,8 +179,9 @@ def run_installed(binary, assets, outdir):
         shot = session.screenshot(save="board")
         board.check_matches(shot, "the installed program's board")
         # Docks and task bars match the window to the menu entry by its class.
-        classes = [session.x("xprop", "-id", w[0], "WM_CLASS") for w in session.viewable_windows()]
-        check(any('"tabula"' in c for c in classes),
+        clients = re.findall(r"0x[0-9a-f]+", session.x("xprop", "-root", "_NET_CLIENT_LIST"))
+        classes = [session.x("xprop", "-id", w, "WM_CLASS") for w in clients]
+        check(clients and all('"tabula"' in c for c in classes),
               f"no window of class tabula, as the menu entry says: {classes}")
         log(f"the installed program reached the board in {session.elapsed():.1f} s")
 
@@ -193,8 +197,10 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
     work = tempfile.mkdtemp(prefix="tabula-package-")
     try:
+        began = time.monotonic()
         deb = build_package(build, work)
-        log(f"built {os.path.basename(deb)} ({os.path.getsize(deb) // 1024} KiB)")
+        log(f"built {os.path.basename(deb)} ({os.path.getsize(deb) // 1024} KiB) "
+            f"in {time.monotonic() - began:.1f} s")
         root = empty_root(work)
         before = listing(root)
         dpkg(root, "--install", deb)
