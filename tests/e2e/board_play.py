@@ -64,7 +64,7 @@ def splash_and_handover(s, board):
     shot = s.screenshot(save="splash")
     check_splash(s, shot, picture)
     # The README shows the splash as the program really draws it, so only a checked one.
-    shot.crop(0, 0, 1029, 780).save(os.path.join(s.assets, os.pardir, "docs", "splash.png"))
+    shot.crop(248, 96, 580, 530).save(os.path.join(s.assets, os.pardir, "docs", "splash.png"))
     log(f"splash shown {first:.2f} s after start")
 
     # The board is already built behind the splash; input on the splash must not reach it.
@@ -87,9 +87,10 @@ def splash_and_handover(s, board):
         time.sleep(0.02)
     check(seen >= SPLASH_MS / 1000,
           f"the board came to the front {seen:.2f} s after start, before 7 s")
-    check(last_splash is None or last_splash <= first + SPLASH_MS / 1000 + 0.5,
-          f"the splash was still in front {last_splash:.2f} s after start, though it showed "
-          f"at {first:.2f} s and hands over 7 s after it is built")
+    if last_splash is not None:
+        check(last_splash <= first + SPLASH_MS / 1000 + 0.5,
+              f"the splash was still in front {last_splash:.2f} s after start, though it showed "
+              f"at {first:.2f} s and hands over 7 s after it is built")
     last_splash = last_splash or seen
     log(f"handover between {last_splash:.2f} s and {seen:.2f} s after start")
     return (last_splash + seen) / 2
