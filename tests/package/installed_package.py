@@ -166,6 +166,16 @@ def check_installed(root, added):
     return binary
 
 
+def check_release(root, deb):
+    """The newest release the AppStream data announces is the version being packaged."""
+    with open(os.path.join(root, "usr", "share", "metainfo", f"{APP_ID}.metainfo.xml")) as f:
+        releases = re.findall(r'<release\s+version="([^"]+)"', f.read())
+    version = run("dpkg-deb", "--field", deb, "Version").strip()
+    check(releases and releases[0] == version,
+          f"the package is version {version}, but the AppStream data's newest release is "
+          f"{releases[:1]}: add a release entry to the metainfo")
+
+
 def run_installed(binary, assets, outdir):
     with Session(binary, assets, outdir, "installed_package") as session:
         board = Board(session)
@@ -206,6 +216,7 @@ def main():
         dpkg(root, "--install", deb)
         added = listing(root) - before
         binary = check_installed(root, added)
+        check_release(root, deb)
         check_dependencies(deb, binary)
         run_installed(binary, assets, outdir)
         dpkg(root, "--remove", "tabula")
