@@ -46,6 +46,9 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   if (!QCoreApplication::instance()) qt_ = std::make_unique<GuardedApplication>(argc, argv);
   qApp->setQuitOnLastWindowClosed(false);
   Application = this;
+  if (!CanRaiseOwnWindows())
+    std::fprintf(stderr, "tabula: on Wayland a program cannot raise its own windows; a window shown over the "
+                         "main window hides it instead\n");
 }
 
 TApplication::~TApplication() {
@@ -79,8 +82,13 @@ public:
       watched->removeEventFilter(this);
       // After this paint has reached the screen.
       QTimer::singleShot(0, this, [this] {
+        // Under some window managers (weston's) the held window is exposed only while it is
+        // held, and the update that enabling schedules never paints it: paint it here.
         for (QWidget* w : held_)
-          if (w) w->setUpdatesEnabled(true);
+          if (w) {
+            w->setUpdatesEnabled(true);
+            w->repaint();
+          }
         deleteLater();
       });
     }

@@ -99,6 +99,7 @@ protected:
 private:
   void UpdateExtent();
   void PlaceOnFirstShow();
+  void UncoverFromMainForm();
 
   const char* kind_;
   const char* definition_;

@@ -7,3 +7,16 @@ void FlushWindowSystem();
 // Whether the window system reports the left pointer button as physically down right now;
 // false when it cannot say.
 bool QueryLeftButtonDown(bool& known);
+
+class QWidget;
+
+// What the window system says of the order of two top-level windows.
+enum class TStacking { Above, Below, Unknown };
+
+// Whether upper is shown above lower, read from the window manager's stacking list or, without
+// one, from the order of the screen's top-level windows.
+TStacking QueryStacking(const QWidget* upper, const QWidget* lower);
+
+// Whether a program may bring its own window over another one. Wayland leaves that to the
+// compositor alone.
+bool CanRaiseOwnWindows();

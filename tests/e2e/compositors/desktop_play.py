@@ -1,0 +1,225 @@
+"""The program under a Wayland compositor: the board comes to the front at the handover, a
+checker drags, the about card opens, moves and closes, and Выход ends the program.
+
+Under XWayland all of it is driven and read back. On Wayland itself the screen is read where
+the compositor offers that (weston), and the one line the program says there is checked;
+input cannot be sent to a Wayland client here, so nothing is driven there.
+"""
+
+import time
+
+from desktop import run
+from harness import BLUE_START, Board, check, log, menu_rows, near, poll
+from menu_and_about import ABOUT_SIZE, BUTTONS, About
+
+SPLASH_S = 7
+# The handover may take this long after the splash's time is up before it counts as failed.
+HANDOVER_GRACE_S = 3
+MENU_AT = (300, 300)
+CHECKER = "Image2"
+CHECKER_DEST = (250, 600)
+
+
+def splash_points(splash):
+    return [(x, y) for y in range(0, splash.height, 37) for x in range(0, 250, 41)]
+
+
+def wait_splash(d, board, assets_splash):
+    if d.xwayland:
+        wid = poll(lambda: (lambda w: w if w and d.mapped(w) else None)(d.window_named("Form2")),
+                   10, interval=0.05, what="the splash window")
+        at = d.elapsed()
+    elif d.can_see_screen():
+        def shown():
+            shot = d.screenshot()
+            return all(near(shot.pixel(288 + x, 136 + y), assets_splash.pixel(x, y), 8)
+                       for x, y in splash_points(assets_splash))
+
+        poll(shown, 10, interval=0.05, what="the splash on screen")
+        at = d.elapsed()
+        wid = None
+    else:
+        return None, None
+    if d.can_see_screen():
+        d.screenshot(save="splash")
+    log(f"splash shown {at:.2f} s after start")
+    return wid, at
+
+
+def board_in_front(d, board, splash_wid):
+    """Whether the board lies in front: by the window manager's stacking list under XWayland,
+    and by the screen where it can be read. Returns what showed it, or None."""
+    how = None
+    if d.xwayland:
+        board_wid = d.window_named("Form1")
+        if board_wid is None:
+            return None
+        if not d.mapped(splash_wid):
+            how = "the splash hidden"
+        else:
+            order = d.stacking()
+            if board_wid in order and splash_wid in order and \
+                    order.index(board_wid) > order.index(splash_wid):
+                how = "the board raised"
+            else:
+                return None
+    if d.can_see_screen():
+        shot = d.screenshot()
+        if not board.shows(shot):
+            return None
+        return (how or "the screen") + ", the board on screen"
+    return how
+
+
+def check_handover(d, board, splash_wid, splash_at):
+    # The splash's time runs from when it is built, a moment after the start.
+    deadline = max(splash_at, 1.0) + SPLASH_S + HANDOVER_GRACE_S
+    while True:
+        how = board_in_front(d, board, splash_wid)
+        if how:
+            break
+        check(d.elapsed() < deadline,
+              f"the board is not in front {d.elapsed():.1f} s after start (the splash showed at "
+              f"{splash_at:.1f} s); stacking bottom to top {[hex(w) for w in d.stacking()]}"
+              if d.xwayland else f"the board is not on screen {d.elapsed():.1f} s after start")
+        time.sleep(0.05)
+    seen = d.elapsed()
+    check(seen >= SPLASH_S,
+          f"the board came to the front {seen:.2f} s after start, before the splash's time")
+    log(f"board in front {seen:.2f} s after start: {how}")
+    if d.can_see_screen():
+        shot = d.screenshot(save="board")
+        board.check_matches(shot, "the board after the handover")
+    else:
+        d.window_image(d.window_named("Form1"), save="board-window")
+
+
+def board_picture(d):
+    """What the board shows: the screen where it can be read, else the board window itself."""
+    if d.can_see_screen():
+        return d.screenshot()
+    return d.window_image(d.window_named("Form1"))
+
+
+def check_drag(d, board):
+    x0, y0 = board.pos[CHECKER]
+    gx, gy = x0 + 30, y0 + 30
+    dx, dy = CHECKER_DEST[0] - x0, CHECKER_DEST[1] - y0
+    d.drag(gx, gy, gx + dx, gy + dy)
+    board.pos[CHECKER] = CHECKER_DEST
+    pointer = (gx + dx - 8, gy + dy - 8, 48, 48)
+
+    def moved():
+        shot = board_picture(d)
+        return shot if len(board.mismatches(shot, skip=[pointer])) <= 3 else None
+
+    try:
+        shot = poll(moved, 2, interval=0.1, what="the dragged checker at its new place")
+    except Exception:
+        d.save(board_picture(d), "drag-failed")
+        raise
+    d.save(shot, "checker-dragged")
+    log(f"dragged a checker from {(x0, y0)} to {CHECKER_DEST}")
+
+
+def new_windows(d, known):
+    return [w for w in d.viewable_sizes() if w[0] not in known]
+
+
+def open_menu(d, known):
+    d.click(*MENU_AT, button=3)
+    win = poll(lambda: new_windows(d, known), 3, interval=0.05, what="the board's menu")[0]
+    time.sleep(0.2)
+    shot = d.window_image(win[0], save="menu")
+    rows, _ = menu_rows(shot, (win[0], 0, 0, win[3], win[4]))
+    check(len(rows) == 3, f"the menu shows {len(rows)} rows of text, not three")
+    return win, rows
+
+
+def check_card(d, assets):
+    about = About(d)
+    known = {w[0] for w in d.viewable_sizes()}
+    win, rows = open_menu(d, known)
+    d.click(win[1] + 30, win[2] + rows[1])
+
+    def card():
+        wid = d.window_named("Form3")
+        return wid if wid and d.mapped(wid) and tuple(d.geometry(wid)[2:]) == ABOUT_SIZE else None
+
+    wid = poll(card, 3, interval=0.05, what="the about card")
+    time.sleep(0.3)
+    left, top = d.geometry(wid)[:2]
+    off = about.card_mismatch(d.window_image(wid, save="card"), (0, 0))
+    check(off < 0.02, f"the about card is not drawn in its window ({off:.0%} differs)")
+    if d.can_see_screen():
+        shot = d.screenshot(save="card-on-screen")
+        off = about.card_mismatch(shot, (left, top))
+        check(off < 0.02, f"the about card is not in front at {left},{top} ({off:.0%} differs)")
+    log(f"the about card opened at {left},{top}")
+
+    # Moved by hand: the window follows the pointer.
+    gx, gy = left + 30, top + 100
+    d.drag(gx, gy, gx + 200, gy + 150, steps=10)
+    moved = poll(lambda: (lambda g: g if abs(g[0] - left - 200) <= 4 and abs(g[1] - top - 150) <= 4
+                          else None)(d.geometry(wid)), 2, interval=0.1,
+                 what=f"the card to move from {left},{top} by 200,150 "
+                      f"(it is at {d.geometry(wid)[:2]})")
+    left, top = moved[:2]
+    if d.can_see_screen():
+        shot = d.screenshot(save="card-moved")
+        off = about.card_mismatch(shot, (left, top))
+        check(off < 0.02, f"the moved card is not drawn at {left},{top} ({off:.0%} differs)")
+    log(f"the card moved to {left},{top}")
+
+    bx, by, bw, bh = BUTTONS["HemisphereButton2"]
+    d.click(left + bx + bw // 2, top + by + bh // 2)
+    poll(lambda: not d.mapped(wid), 3, interval=0.05, what="the round button to close the card")
+    log("the card closed")
+
+
+def check_exit(d):
+    known = {w[0] for w in d.viewable_sizes()}
+    win, rows = open_menu(d, known)
+    d.click(win[1] + 30, win[2] + rows[2])
+    code = poll(lambda: d.program.poll() is not None and (d.program.returncode,), 5,
+                what="the program to exit after Выход")[0]
+    check(code == 0, f"the program exited with code {code} after Выход")
+    log("Выход ended the program with code 0")
+
+
+def check_note(d):
+    said = [line for line in d.program_stderr().splitlines() if line.startswith("tabula:")]
+    about_wayland = [line for line in said if "Wayland" in line]
+    if d.xwayland:
+        check(not about_wayland, f"through XWayland the program speaks of Wayland: {said}")
+    else:
+        check(len(about_wayland) == 1 and len(said) == 1,
+              f"on Wayland the program should say one line of what it cannot do, said {said}")
+        log(f"the program said: {said[0]}")
+
+
+def scenario(d, binary, assets):
+    board = Board(d)
+    d.start_program(binary)
+    splash_wid, splash_at = wait_splash(d, board, d.asset("splash.bmp"))
+    if splash_at is None:
+        # Nothing here reads this compositor's screen without XWayland: the program must at
+        # least run past the handover and say its line.
+        time.sleep(SPLASH_S + HANDOVER_GRACE_S)
+        check(d.program_alive(), f"the program has exited: {d.program_stderr()[-1500:]}")
+        check_note(d)
+        log(f"{d.compositor} on Wayland: the screen cannot be read and no input sent here; "
+            f"the program ran past the handover")
+        return
+    check_handover(d, board, splash_wid, splash_at)
+    check_note(d)
+    if not d.xwayland:
+        log("on Wayland no input can be sent here: no drag, card or exit driven")
+        return
+    check_drag(d, board)
+    check_card(d, assets)
+    check_exit(d)
+
+
+if __name__ == "__main__":
+    run(scenario)
