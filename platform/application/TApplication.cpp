@@ -33,9 +33,8 @@ void PrepareEnvironment() {
   // Qt's own dispatcher sends requests made from timers at once; the GLib one may hold them.
   if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   // A client cannot raise its windows on Wayland, so the handover needs X where X is offered.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-      !qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb");
 }
 
 } // namespace
@@ -108,7 +107,13 @@ int TApplication::Run() {
     for (TComponent* c : Components())
       if (auto* form = dynamic_cast<TForm*>(c); form && form != mainForm_ && form->isVisible()) shown.emplace_back(form);
     mainForm_->winId();
-    if (!shown.empty() && mainForm_->windowHandle()) new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+    if (!CanRaiseOwnWindows()) {
+      // A window mapped before the main one lies over it there, and nothing can bring the main
+      // window up: such windows wait unmapped until the program shows them again.
+      for (QWidget* w : shown) w->hide();
+    } else if (!shown.empty() && mainForm_->windowHandle()) {
+      new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+    }
     mainForm_->Show();
   }
   return QApplication::exec();

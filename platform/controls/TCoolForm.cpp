@@ -85,6 +85,7 @@ void TCoolForm::mousePressEvent(QMouseEvent* e) {
   }
   // The system move loses the button release on X11, so the window follows the cursor here.
   dragging_ = true;
+  moveAsked_.invalidate();
   pressGlobal_ = e->globalPosition().toPoint();
   windowAtPress_ = window()->pos();
 }
@@ -98,6 +99,15 @@ void TCoolForm::mouseMoveEvent(QMouseEvent* e) {
   }
   const QPoint target = windowAtPress_ + e->globalPosition().toPoint() - pressGlobal_;
   if (target == window()->pos()) return;
+  if (!moveAsked_.isValid()) {
+    moveAsked_.start();
+  } else if (window()->pos() == windowAtPress_ && moveAsked_.elapsed() > kMoveAnswerMs) {
+    // Some window managers (weston's) place their windows themselves and ignore a program's
+    // moves; they carry out a move begun on the window manager's side.
+    dragging_ = false;
+    if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
+    return;
+  }
   window()->move(target);
   FlushWindowSystem();
 }

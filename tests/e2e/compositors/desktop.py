@@ -4,8 +4,10 @@ Wayland itself, and gives the means to watch and drive it there.
 The compositor runs in a private runtime folder with its own socket, so runs never meet.
 Under XWayland the program's windows are X windows: the window manager's stacking list says
 which lies in front, xdotool drives the pointer and each window's contents can be read back.
-On Wayland itself only weston (started with --debug) can show the screen, through its
-screenshooter; nothing here can send input to a Wayland client.
+Only weston (started with --debug) shows its screen, through its screenshooter. Its headless
+backend has no seat, so nothing can drive it (and XWayland fails on input sent through XTest
+there); weston is also run nested, on its X11 backend in a private Xvfb, whose pointer then
+drives the compositor's own seat: that reaches Wayland clients as well as XWayland's.
 """
 
 import glob
@@ -45,6 +47,8 @@ class Desktop:
         self.procs = []
         self.program = None
         self.shots = 0
+        # The X display whose pointer drives the compositor's seat, where there is one.
+        self.input_env = None
         shutil.rmtree(self.outdir, ignore_errors=True)
         os.makedirs(self.outdir)
         env = dict(os.environ)
@@ -122,8 +126,12 @@ class Desktop:
     def _reporter(self):
         """A command for the compositor to start, which writes down where its X server is."""
         where = os.path.join(self.tmp, "x-display")
-        return where, ["sh", "-c", f'printf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" > {where}.part && '
-                                   f'mv {where}.part {where} && exec sleep 3600']
+        script = os.path.join(self.tmp, "report-display")
+        with open(script, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" > {where}.part\n'
+                    f'mv {where}.part {where}\nexec sleep 3600\n')
+        os.chmod(script, 0o755)
+        return where, [script]
 
     def _wait_reported(self, proc, logname, where, what):
         def reported():
@@ -148,16 +156,54 @@ class Desktop:
         self._wait_started(proc, "weston.out", self._wayland_up, "weston")
         self.env["WAYLAND_DISPLAY"] = self.socket
         if self.xwayland:
-            def display():
-                for line in self.log_tail(logname, 100000).splitlines():
-                    if "xserver listening on display" in line:
-                        return line.split()[-1]
-                return None
-
-            self._use_display(self._wait_started(proc, "weston.out", display,
+            self._use_display(self._wait_started(proc, "weston.out", self._weston_display,
                                                  "weston's X server"))
         # The shell draws its background and panel a moment after the socket opens.
         time.sleep(1.0)
+
+    def _start_weston_nested(self):
+        if not shutil.which("weston") or not shutil.which("Xvfb"):
+            raise Skip("weston or Xvfb is not installed")
+        read_end, write_end = os.pipe()
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                 f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-noreset"],
+                                stdout=open(os.path.join(self.outdir, "xvfb.log"), "wb"),
+                                stderr=subprocess.STDOUT, pass_fds=(write_end,),
+                                start_new_session=True, preexec_fn=_die_with_parent)
+        self.procs.append(proc)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + START_TIMEOUT
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk or time.monotonic() > deadline:
+                raise Skip("Xvfb did not report its display")
+            number += chunk
+        os.close(read_end)
+        self.input_env = dict(self.env, DISPLAY=":" + number.decode().strip())
+        self.input_env.pop("WAYLAND_DISPLAY", None)
+        logname = "weston.log"
+        args = ["weston", "--backend=x11-backend.so", "--use-pixman",
+                f"--width={SCREEN_W}", f"--height={SCREEN_H}", f"--socket={self.socket}",
+                "--idle-time=0", "--debug", "--log=" + os.path.join(self.outdir, logname)]
+        if self.xwayland:
+            args.append("--xwayland")
+        proc = self._spawn(args, "weston.out", env=self.input_env)
+        self._wait_started(proc, "weston.out", self._wayland_up, "weston")
+        self.env["WAYLAND_DISPLAY"] = self.socket
+        if self.xwayland:
+            self._use_display(self._wait_started(proc, "weston.out", self._weston_display,
+                                                 "weston's X server"))
+        time.sleep(1.0)
+        # The output's window lies at the origin of the Xvfb screen; the pointer starts away
+        # from the program's windows.
+        self.xdo("mousemove", SCREEN_W - 1, SCREEN_H - 1)
+
+    def _weston_display(self):
+        for line in self.log_tail("weston.log", 100000).splitlines():
+            if "xserver listening on display" in line:
+                return line.split()[-1]
+        return None
 
     def _start_mutter(self):
         for tool in ("mutter", "dbus-run-session"):
@@ -181,7 +227,12 @@ class Desktop:
             raise Skip("kwin_wayland is not installed")
         # Its file capability cannot be granted in some containers, where exec then fails; a
         # copy without it runs the same program.
-        if subprocess.run([binary, "--version"], capture_output=True, env=self.env).returncode != 0:
+        try:
+            runs = subprocess.run([binary, "--version"], capture_output=True, env=self.env,
+                                  timeout=20).returncode == 0
+        except PermissionError:
+            runs = False
+        if not runs:
             copy = os.path.join(self.tmp, "kwin_wayland")
             shutil.copy(binary, copy)
             binary = copy
@@ -191,7 +242,7 @@ class Desktop:
                 "--socket", self.socket, "--no-lockscreen", "--no-global-shortcuts"]
         if self.xwayland:
             args.append("--xwayland")
-        proc = self._spawn(args + report, "kwin.log")
+        proc = self._spawn(args + ["--"] + report, "kwin.log")
         self._wait_started(proc, "kwin.log", self._wayland_up, "kwin_wayland")
         self.env["WAYLAND_DISPLAY"] = self.socket
         if self.xwayland:
@@ -236,7 +287,14 @@ class Desktop:
     # Reading the screen
 
     def can_see_screen(self):
-        return self.compositor == "weston"
+        return self.compositor.startswith("weston")
+
+    def can_drive(self):
+        """Whether input can reach the program: a seat driven from an X display, or XWayland
+        where the compositor's seat has a pointer."""
+        if self.input_env:
+            return True
+        return self.xwayland and self.compositor != "weston"
 
     def screenshot(self, save=None):
         """The whole output as the compositor shows it (weston only)."""
@@ -335,7 +393,8 @@ class Desktop:
     # Input, under XWayland
 
     def xdo(self, *args):
-        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, timeout=10)
+        subprocess.run(["xdotool", *map(str, args)], env=self.input_env or self.env, check=True,
+                       timeout=10)
         time.sleep(0.03)
 
     def click(self, x, y, button=1):
@@ -354,14 +413,14 @@ class Desktop:
 
 def run(scenario):
     """Runs scenario(desktop, binary, assets) from the command line:
-    compositor (weston, mutter or kwin), mode (x11 or wayland), program, assets, output folder."""
+    compositor (weston, weston_nested, mutter or kwin), mode (x11 or wayland), program, assets, output folder."""
     if len(sys.argv) != 6 or sys.argv[2] not in ("x11", "wayland"):
-        sys.exit(f"usage: {sys.argv[0]} <weston|mutter|kwin> <x11|wayland> <program> <assets> "
+        sys.exit(f"usage: {sys.argv[0]} <weston|weston_nested|mutter|kwin> <x11|wayland> <program> <assets> "
                  f"<output folder>")
     compositor, mode, binary, assets, outdir = sys.argv[1:]
     name = f"{compositor}-{mode}"
     tools = ["xprop", "xwininfo", "xdotool", "import", "convert"]
-    if compositor == "weston":
+    if compositor.startswith("weston"):
         tools.append("weston-screenshooter")
     missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:

@@ -1,15 +1,17 @@
 """The program under a Wayland compositor: the board comes to the front at the handover, a
 checker drags, the about card opens, moves and closes, and Выход ends the program.
 
-Under XWayland all of it is driven and read back. On Wayland itself the screen is read where
-the compositor offers that (weston), and the one line the program says there is checked;
-input cannot be sent to a Wayland client here, so nothing is driven there.
+Under XWayland the windows are found and read back through X. On Wayland itself the screen is
+read where the compositor offers that (weston), the program's windows are found by what changes
+on it, and input is sent where the compositor's seat can be driven (weston nested in Xvfb). The
+one line the program says on Wayland is checked everywhere.
 """
 
 import time
 
 from desktop import run
-from harness import BLUE_START, Board, check, log, menu_rows, near, poll
+from harness import (MINUTES_PANEL, SECONDS_PANEL, SCREEN_H, SCREEN_W, Board, bbox, check, log,
+                     menu_rows, near, poll)
 from menu_and_about import ABOUT_SIZE, BUTTONS, About
 
 SPLASH_S = 7
@@ -18,6 +20,9 @@ HANDOVER_GRACE_S = 3
 MENU_AT = (300, 300)
 CHECKER = "Image2"
 CHECKER_DEST = (250, 600)
+# Where the pointer waits while the screen is read, away from every window of the program.
+PARK = (SCREEN_W - 20, SCREEN_H - 20)
+CARD_MOVE = (200, 150)
 
 
 def splash_points(splash):
@@ -75,18 +80,21 @@ def check_handover(d, board, splash_wid, splash_at):
     # The splash's time runs from when it is built, a moment after the start.
     deadline = max(splash_at, 1.0) + SPLASH_S + HANDOVER_GRACE_S
     while True:
+        # Reading the screen takes a while; the board was in front no later than the reading
+        # began.
+        began = d.elapsed()
         how = board_in_front(d, board, splash_wid)
         if how:
             break
-        check(d.elapsed() < deadline,
+        check(began < deadline,
               f"the board is not in front {d.elapsed():.1f} s after start (the splash showed at "
               f"{splash_at:.1f} s); stacking bottom to top {[hex(w) for w in d.stacking()]}"
               if d.xwayland else f"the board is not on screen {d.elapsed():.1f} s after start")
         time.sleep(0.05)
-    seen = d.elapsed()
-    check(seen >= SPLASH_S,
+    seen = began
+    check(d.elapsed() >= SPLASH_S,
           f"the board came to the front {seen:.2f} s after start, before the splash's time")
-    log(f"board in front {seen:.2f} s after start: {how}")
+    log(f"board in front {seen:.2f} s after start (at the latest): {how}")
     if d.can_see_screen():
         shot = d.screenshot(save="board")
         board.check_matches(shot, "the board after the handover")
@@ -177,6 +185,103 @@ def check_card(d, assets):
     log("the card closed")
 
 
+# Finding windows on the screen, on Wayland itself
+
+def changed_box(before, after):
+    """The bounding box of what differs between two screens, outside the clock panels."""
+    clock = [MINUTES_PANEL, SECONDS_PANEL]
+    row = SCREEN_W * 3
+    found = []
+    for y in range(SCREEN_H):
+        a = before.data[y * row:(y + 1) * row]
+        b = after.data[y * row:(y + 1) * row]
+        if a == b:
+            continue
+        xs = [x for x in range(SCREEN_W) if a[3 * x:3 * x + 3] != b[3 * x:3 * x + 3]
+              and not any(rx <= x < rx + rw and ry <= y < ry + rh for rx, ry, rw, rh in clock)]
+        if xs:
+            found += [(min(xs), y), (max(xs), y)]
+    return bbox(found)
+
+
+def parked_screenshot(d, save=None):
+    d.xdo("mousemove", *PARK)
+    time.sleep(0.2)
+    return d.screenshot(save=save)
+
+
+def appeared(d, before, what):
+    """The box of a window that has come up over the screen before, once it stops changing."""
+    def stable():
+        first = changed_box(before, parked_screenshot(d))
+        if not first:
+            return None
+        time.sleep(0.2)
+        second = changed_box(before, parked_screenshot(d))
+        return second if second == first else None
+
+    return poll(stable, 4, interval=0.1, what=what)
+
+
+def find_card(d, about, shot, guess, radius=10):
+    """Where the card lies near guess: the position of least difference from its picture."""
+    best = min((about.card_mismatch(shot, (guess[0] + dx, guess[1] + dy)), guess[0] + dx,
+                guess[1] + dy)
+               for dy in range(-radius, radius + 1) for dx in range(-radius, radius + 1))
+    check(best[0] < 0.05, f"the about card is not on screen near {guess} "
+                          f"(best {best[0]:.0%} differs at {best[1:]})")
+    return best[1], best[2]
+
+
+def open_menu_on_screen(d, before):
+    d.click(*MENU_AT, button=3)
+    left, top, right, bottom = appeared(d, before, "the board's menu")
+    shot = parked_screenshot(d, save="menu")
+    rows, _ = menu_rows(shot, (None, left, top, right - left + 1, bottom - top + 1))
+    check(len(rows) == 3, f"the menu at {left},{top} shows {len(rows)} rows of text, not three")
+    return left, rows
+
+
+def check_card_on_screen(d, board):
+    about = About(d)
+    before = parked_screenshot(d)
+    left, rows = open_menu_on_screen(d, before)
+    d.click(left + 30, rows[1])
+    box = appeared(d, before, "the about card")
+    shot = parked_screenshot(d, save="card")
+    # The card's outline may start a little inside its window.
+    at = find_card(d, about, shot, box[:2], radius=12)
+    log(f"the about card opened at {at[0]},{at[1]}")
+
+    gx, gy = at[0] + 30, at[1] + 100
+    d.drag(gx, gy, gx + CARD_MOVE[0], gy + CARD_MOVE[1], steps=10)
+    time.sleep(0.3)
+    shot = parked_screenshot(d, save="card-moved")
+    moved = find_card(d, about, shot, (at[0] + CARD_MOVE[0], at[1] + CARD_MOVE[1]), radius=6)
+    log(f"the card moved to {moved[0]},{moved[1]}")
+
+    bx, by, bw, bh = BUTTONS["HemisphereButton2"]
+    d.click(moved[0] + bx + bw // 2, moved[1] + by + bh // 2)
+
+    def closed():
+        shot = parked_screenshot(d)
+        return shot if len(board.mismatches(shot)) <= 3 else None
+
+    poll(closed, 3, interval=0.1, what="the round button to close the card")
+    d.save(parked_screenshot(d), "card-closed")
+    log("the card closed")
+    return before
+
+
+def check_exit_on_screen(d, before):
+    left, rows = open_menu_on_screen(d, before)
+    d.click(left + 30, rows[2])
+    code = poll(lambda: d.program.poll() is not None and (d.program.returncode,), 5,
+                what="the program to exit after Выход")[0]
+    check(code == 0, f"the program exited with code {code} after Выход")
+    log("Выход ended the program with code 0")
+
+
 def check_exit(d):
     known = {w[0] for w in d.viewable_sizes()}
     win, rows = open_menu(d, known)
@@ -213,12 +318,17 @@ def scenario(d, binary, assets):
         return
     check_handover(d, board, splash_wid, splash_at)
     check_note(d)
-    if not d.xwayland:
-        log("on Wayland no input can be sent here: no drag, card or exit driven")
+    if not d.can_drive():
+        log(f"{d.compositor}: nothing here can send input to its seat; no drag, card or exit "
+            f"driven")
         return
     check_drag(d, board)
-    check_card(d, assets)
-    check_exit(d)
+    if d.xwayland:
+        check_card(d, assets)
+        check_exit(d)
+    else:
+        before = check_card_on_screen(d, board)
+        check_exit_on_screen(d, before)
 
 
 if __name__ == "__main__":
