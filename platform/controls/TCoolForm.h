@@ -51,4 +51,7 @@ private:
   // How long the window may take to follow the first move before the moves count as ignored.
   static constexpr int kMoveAnswerMs = 250;
   QElapsedTimer moveAsked_;
+  QPoint originAtPress_;
+  bool moveAnswered_ = false;
+  bool movesIgnored_ = false;
 };

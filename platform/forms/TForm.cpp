@@ -191,8 +191,10 @@ void HideWhenExposed(QPointer<QWidget> shown, QPointer<QWidget> main, int polls)
 void HideUnlessRaised(QPointer<QWidget> shown, QPointer<QWidget> main, int polls) {
   if (!shown || !main || !shown->isVisible() || !main->isVisible()) return;
   const TStacking order = QueryStacking(shown, main);
-  // Without an answer the raise is trusted, as before.
-  if (order != TStacking::Below) return;
+  if (order == TStacking::Above) return;
+  // Without an answer the raise is trusted, except under XWayland: there a window manager that
+  // keeps no stacking list (weston's) does not carry out raises either.
+  if (order == TStacking::Unknown && !OnXWayland()) return;
   if (polls <= 0) {
     HideCovered(main);
     return;
@@ -204,11 +206,12 @@ void HideUnlessRaised(QPointer<QWidget> shown, QPointer<QWidget> main, int polls
 
 void TForm::UncoverFromMainForm() {
   // A window shown over the main window must be seen. Where the window system leaves it below,
-  // the main window, which it covers whole, is hidden instead: to the eye nothing else
+  // the main window, which it covers, is hidden instead: to the eye nothing else
   // changes, and the program still ends only when the main window is closed.
   TForm* main = Application ? Application->MainForm() : nullptr;
   if (!main || main == this || !main->isVisible() || !mask().isEmpty()) return;
-  if (!frameGeometry().contains(main->frameGeometry())) return;
+  // A full-screen window covers the main window as meant, wherever the window manager put that.
+  if (!isFullScreen() && !frameGeometry().contains(main->frameGeometry())) return;
   if (!CanRaiseOwnWindows())
     HideWhenExposed(this, main, 2 * kStackingPolls);
   else

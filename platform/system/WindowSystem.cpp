@@ -1,6 +1,7 @@
 #include "system/WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QWidget>
 
 #include <cstdlib>
@@ -108,6 +109,8 @@ TStacking QueryStacking(const QWidget* upper, const QWidget* lower) {
   if (root == XCB_NONE) return TStacking::Unknown;
   const TStacking listed = Order(RootWindowList(c, root, "_NET_CLIENT_LIST_STACKING"), up, low);
   if (listed != TStacking::Unknown) return listed;
+  // A compositor's X server orders its windows apart from what the compositor shows.
+  if (OnXWayland()) return TStacking::Unknown;
   std::vector<xcb_window_t> children;
   if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
     const xcb_window_t* ids = xcb_query_tree_children(tree);
@@ -123,3 +126,25 @@ TStacking QueryStacking(const QWidget* upper, const QWidget* lower) {
 }
 
 bool CanRaiseOwnWindows() { return QGuiApplication::platformName() != QLatin1String("wayland"); }
+
+bool OnXWayland() {
+  return QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+bool QueryWindowOrigin(const QWidget* window, QPoint& origin) {
+#ifdef TABULA_HAVE_XCB
+  xcb_connection_t* c = XConnection();
+  if (!c || !window->internalWinId()) return false;
+  const xcb_window_t root = RootOf(c);
+  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(window->internalWinId()), root, 0, 0), nullptr);
+  if (!reply) return false;
+  origin = QPoint(reply->dst_x, reply->dst_y);
+  free(reply);
+  return true;
+#else
+  (void)window;
+  (void)origin;
+  return false;
+#endif
+}

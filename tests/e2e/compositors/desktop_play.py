@@ -10,7 +10,7 @@ one line the program says on Wayland is checked everywhere.
 import time
 
 from desktop import run
-from harness import (MINUTES_PANEL, SECONDS_PANEL, SCREEN_H, SCREEN_W, Board, bbox, check, log,
+from harness import (SCREEN_H, SCREEN_W, Board, bbox, check, log,
                      menu_rows, near, poll)
 from menu_and_about import ABOUT_SIZE, BUTTONS, About
 
@@ -23,6 +23,7 @@ CHECKER_DEST = (250, 600)
 # Where the pointer waits while the screen is read, away from every window of the program.
 PARK = (SCREEN_W - 20, SCREEN_H - 20)
 CARD_MOVE = (200, 150)
+SHELL_PANEL_H = 40
 
 
 def splash_points(splash):
@@ -165,19 +166,27 @@ def check_card(d, assets):
         check(off < 0.02, f"the about card is not in front at {left},{top} ({off:.0%} differs)")
     log(f"the about card opened at {left},{top}")
 
-    # Moved by hand: the window follows the pointer.
-    gx, gy = left + 30, top + 100
-    d.drag(gx, gy, gx + 200, gy + 150, steps=10)
-    moved = poll(lambda: (lambda g: g if abs(g[0] - left - 200) <= 4 and abs(g[1] - top - 150) <= 4
-                          else None)(d.geometry(wid)), 2, interval=0.1,
-                 what=f"the card to move from {left},{top} by 200,150 "
-                      f"(it is at {d.geometry(wid)[:2]})")
-    left, top = moved[:2]
+    # A window manager that ignores the program's own moves is found out during the first
+    # drag, which the window then follows only from there on; the second follows exactly.
+    for (mx, my), exact in [(CARD_MOVE, False), ((-100, -60), True)]:
+        gx, gy = left + 30, top + 100
+        d.drag(gx, gy, gx + mx, gy + my, steps=16)
+
+        def followed(g, left=left, top=top, mx=mx, my=my, exact=exact):
+            dx, dy = g[0] - left, g[1] - top
+            if exact:
+                return abs(dx - mx) <= 4 and abs(dy - my) <= 4
+            return 0.5 * mx <= dx <= mx + 4 and 0.5 * my <= dy <= my + 4
+
+        moved = poll(lambda: (lambda g: g if followed(g) else None)(d.geometry(wid)), 2,
+                     interval=0.1, what=f"the card to move from {left},{top} by {mx},{my} "
+                                        f"(it is at {d.geometry(wid)[:2]})")
+        left, top = moved[:2]
+        log(f"the card moved to {left},{top}")
     if d.can_see_screen():
         shot = d.screenshot(save="card-moved")
         off = about.card_mismatch(shot, (left, top))
         check(off < 0.02, f"the moved card is not drawn at {left},{top} ({off:.0%} differs)")
-    log(f"the card moved to {left},{top}")
 
     bx, by, bw, bh = BUTTONS["HemisphereButton2"]
     d.click(left + bx + bw // 2, top + by + bh // 2)
@@ -188,17 +197,16 @@ def check_card(d, assets):
 # Finding windows on the screen, on Wayland itself
 
 def changed_box(before, after):
-    """The bounding box of what differs between two screens, outside the clock panels."""
-    clock = [MINUTES_PANEL, SECONDS_PANEL]
+    """The bounding box of what differs between two screens, below the clock panels and the
+    shell's panel, which shows while the board is not the active window."""
     row = SCREEN_W * 3
     found = []
-    for y in range(SCREEN_H):
+    for y in range(SHELL_PANEL_H, SCREEN_H):
         a = before.data[y * row:(y + 1) * row]
         b = after.data[y * row:(y + 1) * row]
         if a == b:
             continue
-        xs = [x for x in range(SCREEN_W) if a[3 * x:3 * x + 3] != b[3 * x:3 * x + 3]
-              and not any(rx <= x < rx + rw and ry <= y < ry + rh for rx, ry, rw, rh in clock)]
+        xs = [x for x in range(SCREEN_W) if a[3 * x:3 * x + 3] != b[3 * x:3 * x + 3]]
         if xs:
             found += [(min(xs), y), (max(xs), y)]
     return bbox(found)
@@ -224,13 +232,23 @@ def appeared(d, before, what):
 
 
 def find_card(d, about, shot, guess, radius=10):
-    """Where the card lies near guess: the position of least difference from its picture."""
-    best = min((about.card_mismatch(shot, (guess[0] + dx, guess[1] + dy)), guess[0] + dx,
-                guess[1] + dy)
-               for dy in range(-radius, radius + 1) for dx in range(-radius, radius + 1))
-    check(best[0] < 0.05, f"the about card is not on screen near {guess} "
-                          f"(best {best[0]:.0%} differs at {best[1:]})")
-    return best[1], best[2]
+    """Where the card lies near guess: the position where a sample of its picture fits best,
+    confirmed by the whole picture."""
+    card = about.card
+    sample = [(x, y) for y in range(0, ABOUT_SIZE[1], 9) for x in range(0, ABOUT_SIZE[0], 9)
+              if card.pixel(x, y) != (255, 255, 255) and not about.in_child(x, y)]
+
+    def misfit(left, top):
+        return sum(1 for x, y in sample
+                   if not (0 <= left + x < SCREEN_W and 0 <= top + y < SCREEN_H)
+                   or not near(shot.pixel(left + x, top + y), card.pixel(x, y), 10))
+
+    _, left, top = min((misfit(guess[0] + dx, guess[1] + dy), guess[0] + dx, guess[1] + dy)
+                       for dy in range(-radius, radius + 1) for dx in range(-radius, radius + 1))
+    off = about.card_mismatch(shot, (left, top))
+    check(off < 0.05, f"the about card is not on screen near {guess} ({off:.0%} differs at "
+                      f"the best place, {left},{top})")
+    return left, top
 
 
 def open_menu_on_screen(d, before):
@@ -253,11 +271,14 @@ def check_card_on_screen(d, board):
     at = find_card(d, about, shot, box[:2], radius=12)
     log(f"the about card opened at {at[0]},{at[1]}")
 
+    # The compositor places the card where it likes; it is moved the way that keeps it whole.
+    mx = CARD_MOVE[0] if at[0] + ABOUT_SIZE[0] + CARD_MOVE[0] <= SCREEN_W else -CARD_MOVE[0]
+    my = CARD_MOVE[1] if at[1] + ABOUT_SIZE[1] + CARD_MOVE[1] <= SCREEN_H else -CARD_MOVE[1]
     gx, gy = at[0] + 30, at[1] + 100
-    d.drag(gx, gy, gx + CARD_MOVE[0], gy + CARD_MOVE[1], steps=10)
+    d.drag(gx, gy, gx + mx, gy + my, steps=10)
     time.sleep(0.3)
     shot = parked_screenshot(d, save="card-moved")
-    moved = find_card(d, about, shot, (at[0] + CARD_MOVE[0], at[1] + CARD_MOVE[1]), radius=6)
+    moved = find_card(d, about, shot, (at[0] + mx, at[1] + my), radius=6)
     log(f"the card moved to {moved[0]},{moved[1]}")
 
     bx, by, bw, bh = BUTTONS["HemisphereButton2"]
@@ -265,7 +286,8 @@ def check_card_on_screen(d, board):
 
     def closed():
         shot = parked_screenshot(d)
-        return shot if len(board.mismatches(shot)) <= 3 else None
+        panel = (0, 0, SCREEN_W, SHELL_PANEL_H)
+        return shot if len(board.mismatches(shot, skip=[panel])) <= 3 else None
 
     poll(closed, 3, interval=0.1, what="the round button to close the card")
     d.save(parked_screenshot(d), "card-closed")
