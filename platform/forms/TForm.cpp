@@ -1,11 +1,12 @@
 #include "forms/TForm.h"
 
-#include "application/TApplication.h"
 #include "controls/TControl.h"
+#include "core/Dispatch.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionLoader.h"
 #include "drawing/Colors.h"
 #include "drawing/TPicture.h"
+#include "forms/Kinds.h"
 #include "system/WindowSystem.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ void TForm::Build() {
 void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text) {
   TFormMembers members;
   DeclareMembers(members);
-  LoadDefinition(this, kind_, definitionName, text, members);
+  LoadDefinition(this, kind_, definitionName, text, members, Kinds());
   if (visibleOnBuild_) Show();
 }
 
@@ -190,7 +191,7 @@ void HideWhenExposed(QPointer<QWidget> shown, QPointer<QWidget> main, int polls)
 
 void HideUnlessRaised(QPointer<QWidget> shown, QPointer<QWidget> main, int polls) {
   if (!shown || !main || !shown->isVisible() || !main->isVisible()) return;
-  const TStacking order = QueryStacking(shown, main);
+  const TStacking order = QueryStacking(shown->windowHandle(), main->windowHandle());
   if (order == TStacking::Above) return;
   // Without an answer the raise is trusted, except under XWayland: there a window manager that
   // keeps no stacking list (weston's) does not carry out raises either.
@@ -208,7 +209,9 @@ void TForm::UncoverFromMainForm() {
   // A window shown over the main window must be seen. Where the window system leaves it below,
   // the main window, which it covers, is hidden instead: to the eye nothing else
   // changes, and the program still ends only when the main window is closed.
-  TForm* main = Application ? Application->MainForm() : nullptr;
+  TForm* main = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* form = dynamic_cast<TForm*>(w); form && form->endProgram_) main = form;
   if (!main || main == this || !main->isVisible() || !mask().isEmpty()) return;
   // A full-screen window covers the main window as meant, wherever the window manager put that.
   if (!isFullScreen() && !frameGeometry().contains(main->frameGeometry())) return;
@@ -252,8 +255,8 @@ void TForm::SetModalResult(TModalResult result) {
 }
 
 void TForm::Close() {
-  if (Application && Application->MainForm() == this) {
-    Application->Terminate();
+  if (endProgram_) {
+    endProgram_();
   } else if (modalLoop_) {
     SetModalResult(mrCancel);
   } else {
@@ -264,8 +267,5 @@ void TForm::Close() {
 void TForm::closeEvent(QCloseEvent* event) {
   // A close from the window manager takes the same road as the program's own.
   event->ignore();
-  if (Application)
-    Application->Dispatch([this] { Close(); });
-  else
-    Close();
+  Dispatch([this] { Close(); });
 }

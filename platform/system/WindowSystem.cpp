@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPoint>
-#include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <cstring>
@@ -99,12 +99,12 @@ bool QueryLeftButtonDown(bool& known) {
 #endif
 }
 
-TStacking QueryStacking(const QWidget* upper, const QWidget* lower) {
+TStacking QueryStacking(const QWindow* upper, const QWindow* lower) {
 #ifdef TABULA_HAVE_XCB
   xcb_connection_t* c = XConnection();
-  if (!c || !upper->internalWinId() || !lower->internalWinId()) return TStacking::Unknown;
-  const auto up = static_cast<xcb_window_t>(upper->internalWinId());
-  const auto low = static_cast<xcb_window_t>(lower->internalWinId());
+  if (!c || !upper || !lower || !upper->handle() || !lower->handle()) return TStacking::Unknown;
+  const auto up = static_cast<xcb_window_t>(upper->winId());
+  const auto low = static_cast<xcb_window_t>(lower->winId());
   const xcb_window_t root = RootOf(c);
   if (root == XCB_NONE) return TStacking::Unknown;
   const TStacking listed = Order(RootWindowList(c, root, "_NET_CLIENT_LIST_STACKING"), up, low);
@@ -131,13 +131,13 @@ bool OnXWayland() {
   return QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-bool QueryWindowOrigin(const QWidget* window, QPoint& origin) {
+bool QueryWindowOrigin(const QWindow* window, QPoint& origin) {
 #ifdef TABULA_HAVE_XCB
   xcb_connection_t* c = XConnection();
-  if (!c || !window->internalWinId()) return false;
+  if (!c || !window || !window->handle()) return false;
   const xcb_window_t root = RootOf(c);
   xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(window->internalWinId()), root, 0, 0), nullptr);
+      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(window->winId()), root, 0, 0), nullptr);
   if (!reply) return false;
   origin = QPoint(reply->dst_x, reply->dst_y);
   free(reply);
