@@ -33,9 +33,8 @@ void PrepareEnvironment() {
   // Qt's own dispatcher sends requests made from timers at once; the GLib one may hold them.
   if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   // A client cannot raise its windows on Wayland, so the handover needs X where X is offered.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-      !qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb");
 }
 
 } // namespace
@@ -47,6 +46,9 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   qApp->setQuitOnLastWindowClosed(false);
   Application = this;
   SetDispatchHook(this);
+  if (!CanRaiseOwnWindows())
+    std::fprintf(stderr, "tabula: on Wayland a program cannot raise its own windows; a window shown over the "
+                         "main window hides it instead\n");
 }
 
 TApplication::~TApplication() {
@@ -84,8 +86,13 @@ public:
       watched->removeEventFilter(this);
       // After this paint has reached the screen.
       QTimer::singleShot(0, this, [this] {
+        // Under some window managers (weston's) the held window is exposed only while it is
+        // held, and the update that enabling schedules never paints it: paint it here.
         for (QWidget* w : held_)
-          if (w) w->setUpdatesEnabled(true);
+          if (w) {
+            w->setUpdatesEnabled(true);
+            w->repaint();
+          }
         deleteLater();
       });
     }
@@ -105,7 +112,13 @@ int TApplication::Run() {
     for (TComponent* c : Components())
       if (auto* form = dynamic_cast<TForm*>(c); form && form != mainForm_ && form->isVisible()) shown.emplace_back(form);
     mainForm_->winId();
-    if (!shown.empty() && mainForm_->windowHandle()) new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+    if (!CanRaiseOwnWindows()) {
+      // A window mapped before the main one lies over it there, and nothing can bring the main
+      // window up: such windows wait unmapped until the program shows them again.
+      for (QWidget* w : shown) w->hide();
+    } else if (!shown.empty() && mainForm_->windowHandle()) {
+      new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+    }
     mainForm_->Show();
   }
   return QApplication::exec();

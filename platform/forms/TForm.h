@@ -104,6 +104,7 @@ protected:
 private:
   void UpdateExtent();
   void PlaceOnFirstShow();
+  void UncoverFromMainForm();
 
   std::function<void()> endProgram_;
   const char* kind_;
