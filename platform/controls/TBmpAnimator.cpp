@@ -46,9 +46,15 @@ void TBmpAnimator::SetSpeed(int speed) {
   UpdateTimer();
 }
 
-void TBmpAnimator::SetMin(int min) { min_ = min; }
+void TBmpAnimator::SetMin(int min) {
+  if (min == min_) return;
+  min_ = min;
+}
 
-void TBmpAnimator::SetMax(int max) { max_ = max; }
+void TBmpAnimator::SetMax(int max) {
+  if (max == max_) return;
+  max_ = max;
+}
 
 void TBmpAnimator::SetPosition(int position) {
   position_ = position;

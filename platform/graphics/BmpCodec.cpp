@@ -1,6 +1,6 @@
-#include "BmpCodec.h"
+#include "graphics/BmpCodec.h"
 
-#include "PictureError.h"
+#include "graphics/PictureError.h"
 
 #include <QHash>
 

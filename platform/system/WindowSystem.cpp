@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <cstdlib>
+
 #ifdef TABULA_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
@@ -92,7 +94,7 @@ bool QueryLeftButtonDown(bool& known) {
   if (!reply) return false;
   known = true;
   const bool down = (reply->mask & XCB_BUTTON_MASK_1) != 0;
-  free(reply);
+  std::free(reply);
   return down;
 #else
   return false;

@@ -1,6 +1,6 @@
-#include "Icons.h"
+#include "picgen/Icons.h"
 
-#include "Drawing.h"
+#include "picgen/Drawing.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,8 +2,8 @@
 // about card's window shape, which is computed from the card's own outline, and the program's
 // icon into the packaging's icon theme folder.
 
-#include "Drawing.h"
-#include "Icons.h"
+#include "picgen/Drawing.h"
+#include "picgen/Icons.h"
 
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
