@@ -1,6 +1,7 @@
 #include "application/TApplication.h"
 
 #include "drawing/TFont.h"
+#include "drawing/TPicture.h"
 #include "forms/TForm.h"
 #include "system/WindowSystem.h"
 
@@ -81,6 +82,8 @@ public:
       QTimer::singleShot(0, this, [this] {
         for (QWidget* w : held_)
           if (w) w->setUpdatesEnabled(true);
+        // The pictures of the windows not on screen yet are decoded now, long before they show.
+        TPicture::DecodeAll();
         deleteLater();
       });
     }
@@ -100,7 +103,7 @@ int TApplication::Run() {
     for (TComponent* c : Components())
       if (auto* form = dynamic_cast<TForm*>(c); form && form != mainForm_ && form->isVisible()) shown.emplace_back(form);
     mainForm_->winId();
-    if (!shown.empty() && mainForm_->windowHandle()) new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+    if (mainForm_->windowHandle()) new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
     mainForm_->Show();
   }
   return QApplication::exec();

@@ -5,6 +5,7 @@
 #include "definitions/ClassRegistry.h"
 #include "drawing/TFont.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QEventLoop;
@@ -95,10 +96,12 @@ protected:
 
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   void UpdateExtent();
   void PlaceOnFirstShow();
+  bool HoldUntilNextFrame();
 
   const char* kind_;
   const char* definition_;
@@ -116,4 +119,7 @@ private:
   bool visible_ = false;
   bool visibleOnBuild_ = false;
   bool placed_ = false;
+  // When the window last drew, so that it draws at most once a frame of the screen.
+  QElapsedTimer lastFrame_;
+  bool frameHeld_ = false;
 };
