@@ -29,6 +29,15 @@ QByteArray Asset(const char* file) {
 // Delivers what the step posted, the repaint of the damaged area included.
 void Settle() { QCoreApplication::sendPostedEvents(); }
 
+// A window draws at most once a frame, so each timed step waits, untimed, until a frame has
+// passed since the last one: the repaint it asks for then happens within the step.
+constexpr int kSteps = 300;
+void NextFrame(benchmark::State& state) {
+  state.PauseTiming();
+  QTest::qWait(20);
+  state.ResumeTiming();
+}
+
 void BoardJpeg(benchmark::State& state) {
   const QByteArray bytes = Asset("board.jpg");
   for (auto _ : state) benchmark::DoNotOptimize(DecodeJpeg(bytes));
@@ -77,6 +86,7 @@ void DragStep(benchmark::State& state) {
   Settle();
   int step = 0;
   for (auto _ : state) {
+    NextFrame(state);
     const int dx = (step++ & 64) ? -2 : 2;
     const QPoint at = OnBoard(Form1->Image2->Left() + 30 + dx, Form1->Image2->Top() + 30);
     QTest::mouseMove(window, at);
@@ -85,46 +95,50 @@ void DragStep(benchmark::State& state) {
   QTest::mouseRelease(window, Qt::LeftButton, {}, OnBoard(Form1->Image2->Left() + 30, Form1->Image2->Top() + 30));
   Settle();
 }
-BENCHMARK(DragStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DragStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
 // A move with no button held, which is most of what a pointer does over the board.
 void HoverStep(benchmark::State& state) {
   QWindow* window = Form1->windowHandle();
   int step = 0;
   for (auto _ : state) {
+    NextFrame(state);
     QTest::mouseMove(window, OnBoard(Form1->Image3->Left() + 20 + (step++ & 7), Form1->Image3->Top() + 20));
     Settle();
   }
 }
-BENCHMARK(HoverStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HoverStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
 void DiceTick(benchmark::State& state) {
   for (auto _ : state) {
+    NextFrame(state);
     Form1->Timer1Timer(Form1->Timer1);
     Settle();
   }
 }
-BENCHMARK(DiceTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DiceTick)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
 void ClockTick(benchmark::State& state) {
   for (auto _ : state) {
+    NextFrame(state);
     Form1->Timer3Timer(Form1->Timer3);
     Settle();
   }
 }
-BENCHMARK(ClockTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClockTick)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
 void AnimatorFrame(benchmark::State& state) {
   Form3->Show();
   Settle();
   for (auto _ : state) {
+    NextFrame(state);
     Form3->BmpAnimator1->Tick();
     Settle();
   }
   Form3->Hide();
   Settle();
 }
-BENCHMARK(AnimatorFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnimatorFrame)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
 } // namespace
 
