@@ -85,7 +85,7 @@ def splash_and_handover(s, board):
     check(seen >= SPLASH_MS / 1000,
           f"the board came to the front {seen:.2f} s after start, before 7 s")
     check(last_splash is None or last_splash <= first + SPLASH_MS / 1000 + 0.5,
-          f"the splash was still in front {last_splash:.2f} s after start, though it showed "
+          f"the splash was still in front {last_splash or 0:.2f} s after start, though it showed "
           f"at {first:.2f} s and hands over 7 s after it is built")
     last_splash = last_splash or seen
     log(f"handover between {last_splash:.2f} s and {seen:.2f} s after start")
