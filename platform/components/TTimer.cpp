@@ -1,6 +1,6 @@
 #include "components/TTimer.h"
 
-#include "application/TApplication.h"
+#include "core/Dispatch.h"
 
 #include <cstdio>
 
