@@ -1,6 +1,7 @@
 #include "application/TApplication.h"
 
 #include "drawing/TFont.h"
+#include "drawing/TPicture.h"
 #include "forms/TForm.h"
 #include "system/WindowSystem.h"
 
@@ -93,6 +94,8 @@ public:
             w->setUpdatesEnabled(true);
             w->repaint();
           }
+        // The pictures of the windows not on screen yet are decoded now, long before they show.
+        TPicture::DecodeAll();
         deleteLater();
       });
     }
@@ -116,9 +119,9 @@ int TApplication::Run() {
       // A window mapped before the main one lies over it there, and nothing can bring the main
       // window up: such windows wait unmapped until the program shows them again.
       for (QWidget* w : shown) w->hide();
-    } else if (!shown.empty() && mainForm_->windowHandle()) {
-      new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+      shown.clear();
     }
+    if (mainForm_->windowHandle()) new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
     mainForm_->Show();
   }
   return QApplication::exec();

@@ -264,6 +264,31 @@ void TForm::Close() {
   }
 }
 
+bool TForm::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest && HoldUntilNextFrame()) return true;
+  return QWidget::event(event);
+}
+
+bool TForm::HoldUntilNextFrame() {
+  // A 1 ms timer or a fast pointer changes the window far more often than the screen shows
+  // it: the changes are gathered and drawn once a frame, the first one at once.
+  const QScreen* s = screen();
+  const qreal rate = s && s->refreshRate() >= 1 ? s->refreshRate() : 60;
+  const qint64 frame = std::max<qint64>(1, qint64(1000 / rate));
+  if (!lastFrame_.isValid() || lastFrame_.elapsed() >= frame) {
+    lastFrame_.start();
+    return false;
+  }
+  if (!frameHeld_) {
+    frameHeld_ = true;
+    QTimer::singleShot(int(frame - lastFrame_.elapsed()), Qt::PreciseTimer, this, [this] {
+      frameHeld_ = false;
+      QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    });
+  }
+  return true;
+}
+
 void TForm::closeEvent(QCloseEvent* event) {
   // A close from the window manager takes the same road as the program's own.
   event->ignore();

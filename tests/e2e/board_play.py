@@ -87,10 +87,9 @@ def splash_and_handover(s, board):
         time.sleep(0.02)
     check(seen >= SPLASH_MS / 1000,
           f"the board came to the front {seen:.2f} s after start, before 7 s")
-    if last_splash is not None:
-        check(last_splash <= first + SPLASH_MS / 1000 + 0.5,
-              f"the splash was still in front {last_splash:.2f} s after start, though it showed "
-              f"at {first:.2f} s and hands over 7 s after it is built")
+    check(last_splash is None or last_splash <= first + SPLASH_MS / 1000 + 0.5,
+          f"the splash was still in front {last_splash or 0:.2f} s after start, though it showed "
+          f"at {first:.2f} s and hands over 7 s after it is built")
     last_splash = last_splash or seen
     log(f"handover between {last_splash:.2f} s and {seen:.2f} s after start")
     return (last_splash + seen) / 2
