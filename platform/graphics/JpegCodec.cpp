@@ -186,6 +186,24 @@ QImage DecodeJpeg(const QByteArray& file)
     return image;
 }
 
+QSize JpegSize(const QByteArray& file)
+{
+    ErrorManager manager;
+    Install(manager);
+    jpeg_decompress_struct info;
+    info.err = &manager.pub;
+    if (setjmp(manager.jump)) {
+        jpeg_destroy_decompress(&info);
+        Fail(manager.message);
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.constData()), (unsigned long)file.size());
+    jpeg_read_header(&info, TRUE);
+    const QSize size(int(info.image_width), int(info.image_height));
+    jpeg_destroy_decompress(&info);
+    return size;
+}
+
 QByteArray EncodeJpeg(const QImage& image, int quality)
 {
     if (image.isNull())
