@@ -54,6 +54,11 @@ public:
   using EDefinitionError::EDefinitionError;
 };
 
+// Positions and sizes a window system can show; beyond them the geometry arithmetic overflows.
+constexpr int kMinCoordinate = -32768;
+constexpr int kMaxCoordinate = 32767;
+constexpr int kMaxExtent = 32767;
+
 template <class E> using TEnumNames = std::vector<std::pair<const char*, E>>;
 
 // Builds the property table of one class. Setters are member functions of the class or of a
@@ -64,6 +69,16 @@ public:
 
   template <class B> void Int(const char* name, void (B::*set)(int)) {
     Add(name, [set](T* o, const TDefValue& v, TLoadContext&) { (o->*set)(static_cast<int>(Integer(v))); });
+  }
+  // A number that must lie within [min, max], such as a position or a size on the screen.
+  template <class B> void Int(const char* name, void (B::*set)(int), int min, int max) {
+    Add(name, [set, min, max](T* o, const TDefValue& v, TLoadContext&) {
+      const long long n = Integer(v);
+      if (n < min || n > max)
+        throw EPropertyValueError("expected a number from " + std::to_string(min) + " to " + std::to_string(max) +
+                                  ", found " + v.Describe());
+      (o->*set)(static_cast<int>(n));
+    });
   }
   template <class B> void Bool(const char* name, void (B::*set)(bool)) {
     Add(name, [set](T* o, const TDefValue& v, TLoadContext&) {

@@ -47,8 +47,17 @@ def first_path(args):
     return m.group(1) if m else None
 
 
-def category(path, home):
+def category(path, env, bindir):
+    home = env["HOME"]
     rules = [
+        ("plugin folders and qt.conf looked for beside the program (none there)", (bindir,)),
+        ("the user's configuration folder (Qt logging rules, fontconfig)", (env["XDG_CONFIG_HOME"],)),
+        ("the user's cursor themes and X resources", (os.path.join(home, ".icons"),
+                                                      os.path.join(home, ".Xdefaults"),
+                                                      os.path.join(home, ".Xdefaults-vm"),
+                                                      os.path.join(home, ".fonts.conf"),
+                                                      os.path.join(home, ".fonts.conf.d"))),
+        ("the display's socket", ("/tmp/.X11-unix",)),
         ("fontconfig configuration", ("/etc/fonts", "/usr/share/fontconfig")),
         ("fontconfig caches", ("/var/cache/fontconfig", os.path.join(home, ".cache/fontconfig"),
                                os.path.join(home, ".fontconfig"))),
@@ -62,11 +71,16 @@ def category(path, home):
         ("shared libraries", ("/lib", "/usr/lib", "/etc/ld.so")),
         ("kernel and process information", ("/proc", "/sys", "/dev")),
         ("the X authority", (os.path.join(home, ".Xauthority"),)),
-        ("the runtime folder", (os.environ.get("XDG_RUNTIME_DIR", "/nonexistent"),)),
+        ("the runtime folder", (env["XDG_RUNTIME_DIR"],)),
+        ("the session bus's socket", (env.get("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent")
+                                      .split("=", 1)[1].split(",")[0],)),
+        ("the dynamic linker's cache", ("/etc/ld.so.cache", "/etc/ld.so.preload")),
     ]
     for name, prefixes in rules:
         if any(path == p or path.startswith(p.rstrip("/") + "/") for p in prefixes):
             return name
+    if bindir.startswith(path.rstrip("/") + "/") or path == "/usr":
+        return "the folders above the program, walked when Qt resolves its own path"
     return "other"
 
 
@@ -77,15 +91,18 @@ def analyse(s, trace_path, binary, assets):
     home = s.env["HOME"]
     bindir = os.path.dirname(os.path.realpath(binary))
     assets = os.path.realpath(assets)
-    writes, own, network, sockets = [], [], [], []
+    writes, own, network, sockets, programs = [], [], [], [], []
     seen = {}
     for name, args, result in calls(trace_path):
         path = first_path(args)
+        if name == "execve" and path != binary:
+            programs.append(f"{name}({args}) = {result}")
         if name in ("openat", "open", "openat2"):
             flags = args.split(",")[2] if name != "open" else args.split(",")[1]
             if any(f in flags for f in WRITE_FLAGS) and not (path or "").startswith(("/dev/", "/proc/")):
                 writes.append(f"{name}({args}) = {result}")
-        if name in CHANGING:
+        # Making sure a folder exists changes nothing when it does.
+        if name in CHANGING and not (name.startswith("mkdir") and "EEXIST" in result):
             writes.append(f"{name}({args}) = {result}")
         if path and name not in ("execve",) and path.startswith("/"):
             real = os.path.normpath(path)
@@ -94,7 +111,7 @@ def analyse(s, trace_path, binary, assets):
                 if not (real == os.path.realpath(binary)):
                     own.append(f"{name}({args}) = {result}")
             if not path.startswith(bindir + "/") or result.startswith("-1 ENOENT"):
-                seen.setdefault(category(real, home), set()).add(real)
+                seen.setdefault(category(real, s.env, bindir), set()).add(real)
         if name == "socket":
             sockets.append(args)
             if not args.startswith(("AF_UNIX", "AF_LOCAL")):
@@ -103,7 +120,7 @@ def analyse(s, trace_path, binary, assets):
             family = re.search(r"sa_family=(\w+)", args).group(1)
             if family not in ("AF_UNIX", "AF_LOCAL"):
                 network.append(f"{name}({args}) = {result}")
-    return writes, own, network, sockets, seen
+    return writes, own, network, sockets, programs, seen
 
 
 def write_summary(s, seen, sockets):
@@ -123,10 +140,24 @@ def write_summary(s, seen, sockets):
     log(f"(the paths are listed in {path})")
 
 
+def start_session_bus(s):
+    """A session bus, as a desktop session has one: without it the bus library would start
+    one of its own from inside the program, and that helper writes files of its own."""
+    s._spawn(["dbus-daemon", "--session", "--nofork", "--print-address"], "dbus.log", env=s.env)
+
+    def address():
+        with open(os.path.join(s.outdir, "dbus.log")) as f:
+            line = f.readline().strip()
+        return line if line.startswith("unix:") else None
+
+    s.env["DBUS_SESSION_BUS_ADDRESS"] = poll(address, 10, what="the session bus")
+
+
 def scenario(s):
     binary, assets = s.binary, s.assets
     trace = os.path.join(s.outdir, "strace.log")
     board = Board(s)
+    start_session_bus(s)
     s.started = time.monotonic()
     s.program = s._spawn(["strace", "-f", "-qq", "-o", trace, "-e", "trace=%file,%network", "-s", "256",
                           binary], "program.log", env=s.env)
@@ -147,8 +178,9 @@ def scenario(s):
                 what="the program to exit after Выход")[0]
     check(code == 0, f"the program exited with code {code} after Выход")
 
-    writes, own, network, sockets, seen = analyse(s, trace, binary, assets)
+    writes, own, network, sockets, programs, seen = analyse(s, trace, binary, assets)
     write_summary(s, seen, sockets)
+    check(not programs, f"the program started other programs: {programs[:4]}")
     check(not writes, f"the program changed the file system {len(writes)} times: {writes[:8]}")
     check(not own, f"the program opened its own files {len(own)} times: {own[:8]}")
     check(not network, f"the program used sockets other than local ones: {network[:8]}")

@@ -155,7 +155,7 @@ class Driver:
                 self.move(self.at[0] + self.rng.randint(-40, 40), self.at[1] + self.rng.randint(-40, 40))
         self.up(button)
         if button == 3:
-            self.pause(0.05, 0.15)
+            self.pause(0.04, 0.1)
 
     def drag_to_edge(self):
         self.move(*self.safe_point(self.piece))
@@ -177,13 +177,13 @@ class Driver:
             self.move(x, y)
             self.down(1)
             self.up(1)
-            self.pause(0.01, 0.3)
+            self.pause(0.01, 0.15)
 
     def menu_and_dismiss(self):
         self.move(*self.safe_point(self.anywhere))
         self.down(3)
         self.up(3)
-        self.pause(0.08, 0.25)
+        self.pause(0.05, 0.12)
         if self.rng.random() < 0.5:
             self.escape()
         else:
