@@ -230,6 +230,14 @@ def open_menu_somewhere(s, d, spots):
     return None
 
 
+def card_grips(card):
+    """Points of the card, away from its children, by which it can be dragged."""
+    return [(x, y) for y in range(8, ABOUT_SIZE[1] - 8, 9) for x in range(8, ABOUT_SIZE[0] - 8, 9)
+            if card.pixel(x, y) != WHITE
+            and not any(cx - 3 <= x < cx + cw + 3 and cy - 3 <= y < cy + ch + 3
+                        for cx, cy, cw, ch in ABOUT_CHILDREN)]
+
+
 def about_episode(s, d, board, card, rng):
     """Opens the about window from the menu and gives it random drags, clicks through its
     holes and clicks on its face, then closes it with one of its buttons."""
@@ -243,10 +251,7 @@ def about_episode(s, d, board, card, rng):
     about = poll(lambda: about_windows(s), 3, what="the about window")[0]
     holes = [(x, y) for y in range(4, ABOUT_SIZE[1] - 4, 6) for x in range(4, ABOUT_SIZE[0] - 4, 6)
              if card.pixel(x, y) == WHITE]
-    grips = [(x, y) for y in range(8, ABOUT_SIZE[1] - 8, 9) for x in range(8, ABOUT_SIZE[0] - 8, 9)
-             if card.pixel(x, y) != WHITE
-             and not any(cx - 3 <= x < cx + cw + 3 and cy - 3 <= y < cy + ch + 3
-                         for cx, cy, cw, ch in ABOUT_CHILDREN)]
+    grips = card_grips(card)
     for _ in range(rng.randint(3, 8)):
         shown = about_windows(s)
         if not shown:
@@ -277,14 +282,31 @@ def about_episode(s, d, board, card, rng):
                 d.up(1)
         d.flush()
         time.sleep(0.05)
+    close_about(s, d, grips, rng)
+
+
+def close_about(s, d, grips, rng):
+    """Closes the about window with one of its buttons, first dragging it back into view by
+    a part of the card still on the screen when the button is not."""
     shown = about_windows(s)
-    if shown:
-        left, top = shown[0][1:3]
-        bx, by, bw, bh = rng.choice(ABOUT_BUTTONS)
-        d.settle()
-        s.click(left + bx + bw // 2, top + by + bh // 2)
-        d.events += 3
-        poll(lambda: not about_windows(s), 3, what="a round button to close the about window")
+    if not shown:
+        return
+    d.settle()
+    left, top = shown[0][1:3]
+    bx, by, bw, bh = rng.choice(ABOUT_BUTTONS)
+
+    def on_screen(x, y):
+        return 2 <= x < SCREEN_W - 2 and 2 <= y < SCREEN_H - 2
+
+    if not on_screen(left + bx + bw // 2, top + by + bh // 2):
+        gx, gy = next(g for g in grips if on_screen(left + g[0], top + g[1]))
+        home = ((SCREEN_W - ABOUT_SIZE[0]) // 2, (SCREEN_H - ABOUT_SIZE[1]) // 2)
+        s.drag(left + gx, top + gy, home[0] + gx, home[1] + gy)
+        d.events += 11
+        left, top = poll(lambda: about_windows(s), 3, what="the about window after dragging it back")[0][1:3]
+    s.click(left + bx + bw // 2, top + by + bh // 2)
+    d.events += 3
+    poll(lambda: not about_windows(s), 3, what="a round button to close the about window")
 
 
 # What must still work afterwards
@@ -371,11 +393,7 @@ def scenario(s):
             next_about = driver.events + rng.randint(1200, 2500)
     driver.settle()
     log(f"{driver.events} events in {time.monotonic() - began:.0f} s")
-    if about_windows(s):
-        left, top = about_windows(s)[0][1:3]
-        bx, by, bw, bh = ABOUT_BUTTONS[0]
-        s.click(left + bx + bw // 2, top + by + bh // 2)
-        poll(lambda: not about_windows(s), 3, what="the about window to close")
+    close_about(s, driver, card_grips(card), rng)
 
     check_clock_runs(s, board)
     check_roll_rolls(s)
