@@ -79,10 +79,10 @@ private:
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 
 template <class T> void TControl::DefineProperties(TPropertyTable<T>& t) {
-  t.Int("Left", &TControl::SetLeft);
-  t.Int("Top", &TControl::SetTop);
-  t.Int("Width", &TControl::SetWidth);
-  t.Int("Height", &TControl::SetHeight);
+  t.Int("Left", &TControl::SetLeft, kMinCoordinate, kMaxCoordinate);
+  t.Int("Top", &TControl::SetTop, kMinCoordinate, kMaxCoordinate);
+  t.Int("Width", &TControl::SetWidth, 0, kMaxExtent);
+  t.Int("Height", &TControl::SetHeight, 0, kMaxExtent);
   t.Bool("Visible", &TControl::SetVisible);
   t.Enum("Cursor", &TControl::SetCursor,
          CursorNames());

@@ -56,6 +56,11 @@ public:
   using EDefinitionError::EDefinitionError;
 };
 
+// Positions and sizes a window system can show; beyond them the geometry arithmetic overflows.
+constexpr int kMinCoordinate = -32768;
+constexpr int kMaxCoordinate = 32767;
+constexpr int kMaxExtent = 32767;
+
 // Builds the property table of one class. Setters are member functions of the class or of a
 // base class; values of the wrong type are refused with a message that says what was expected.
 // A name given twice is a mistake in the table, unless the class says it overrides it.
@@ -71,6 +76,16 @@ public:
 
   template <class B> void Int(const char* name, void (B::*set)(int)) {
     Add(name, [set](T* o, const TDefValue& v, TLoadContext&) { (o->*set)(static_cast<int>(Integer(v))); });
+  }
+  // A number that must lie within [min, max], such as a position or a size on the screen.
+  template <class B> void Int(const char* name, void (B::*set)(int), int min, int max) {
+    Add(name, [set, min, max](T* o, const TDefValue& v, TLoadContext&) {
+      const long long n = Integer(v);
+      if (n < min || n > max)
+        throw EPropertyValueError("expected a number from " + std::to_string(min) + " to " + std::to_string(max) +
+                                  ", found " + v.Describe());
+      (o->*set)(static_cast<int>(n));
+    });
   }
   template <class B> void Bool(const char* name, void (B::*set)(bool)) {
     Add(name, [set](T* o, const TDefValue& v, TLoadContext&) {

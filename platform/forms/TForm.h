@@ -88,10 +88,10 @@ public:
     t.Text("Caption", &TForm::SetCaption);
     t.Enum("Cursor", &TForm::SetCursor,
            CursorNames());
-    t.Int("Left", &TForm::SetLeft);
-    t.Int("Top", &TForm::SetTop);
-    t.Int("ClientWidth", &TForm::SetClientWidth);
-    t.Int("ClientHeight", &TForm::SetClientHeight);
+    t.Int("Left", &TForm::SetLeft, kMinCoordinate, kMaxCoordinate);
+    t.Int("Top", &TForm::SetTop, kMinCoordinate, kMaxCoordinate);
+    t.Int("ClientWidth", &TForm::SetClientWidth, 0, kMaxExtent);
+    t.Int("ClientHeight", &TForm::SetClientHeight, 0, kMaxExtent);
     t.Font(&TForm::Font, &TForm::SetFont);
   }
 

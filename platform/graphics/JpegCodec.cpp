@@ -12,7 +12,12 @@
 
 namespace {
 
-constexpr long long kMaxPixels = 1ll << 28;
+// A few bytes of header can claim a picture of 65535 x 65535, and a progressive one makes
+// libjpeg allocate its whole coefficient buffer before the first scanline: the size is checked
+// from the header, and what libjpeg may allocate is capped besides.
+constexpr long long kMaxSide = 16384;
+constexpr long long kMaxPixels = 1ll << 25;
+constexpr long kMaxLibjpegMemory = 512l << 20;
 
 // libjpeg reports errors through a callback that must not return. We jump back to the frame
 // that started the work; only plain C data lives between the two, so nothing needs unwinding.
@@ -62,6 +67,14 @@ bool Decompress(ErrorManager& manager, const unsigned char* data, unsigned long 
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
+    if (info.image_width > kMaxSide || info.image_height > kMaxSide
+        || (long long)info.image_width * info.image_height > kMaxPixels) {
+        std::snprintf(manager.message, sizeof manager.message, "image of %u x %u is too large",
+                      unsigned(info.image_width), unsigned(info.image_height));
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.mem->max_memory_to_use = kMaxLibjpegMemory;
 
     const bool gray = info.jpeg_color_space == JCS_GRAYSCALE;
     info.out_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
@@ -69,12 +82,6 @@ bool Decompress(ErrorManager& manager, const unsigned char* data, unsigned long 
 
     const int width = int(info.output_width);
     const int height = int(info.output_height);
-    if ((long long)width * height > kMaxPixels) {
-        std::snprintf(manager.message, sizeof manager.message, "image of %d x %d is too large",
-                      width, height);
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
     *out = QImage(width, height, QImage::Format_RGB32);
     if (out->isNull()) {
         std::snprintf(manager.message, sizeof manager.message, "out of memory for %d x %d", width,

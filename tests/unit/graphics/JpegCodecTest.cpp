@@ -188,3 +188,78 @@ TEST(JpegCodec, DataLibjpegRejectsBecomesAnErrorAndLeavesTheProcessRunning)
     }
     EXPECT_EQ(DecodeJpeg(good).size(), QSize(40, 30));
 }
+
+namespace {
+
+// A small colour picture whose frame header is then made to claim another size.
+QByteArray WithClaimedSize(QByteArray file, int width, int height)
+{
+    for (qsizetype i = 0; i + 8 < file.size(); ++i) {
+        const auto marker = uchar(file[i + 1]);
+        if (uchar(file[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+            file[i + 5] = char(height >> 8);
+            file[i + 6] = char(height & 0xFF);
+            file[i + 7] = char(width >> 8);
+            file[i + 8] = char(width & 0xFF);
+            return file;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return file;
+}
+
+QByteArray ProgressiveJpeg(int width, int height)
+{
+    const QImage rgb = Smooth(width, height).convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPLE*>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return out;
+}
+
+} // namespace
+
+// A file of a few hundred bytes must not make the decoder reserve gigabytes: the size its
+// header claims is refused before libjpeg allocates anything for the picture.
+TEST(JpegCodec, RefusesAHugeClaimedSizeFromTheHeader)
+{
+    const QByteArray progressive = ProgressiveJpeg(24, 16);
+    const QByteArray baseline = EncodeJpeg(Smooth(24, 16), 90);
+    ASSERT_EQ(DecodeJpeg(progressive).size(), QSize(24, 16));
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"progressive, 65000 x 65000", WithClaimedSize(progressive, 65000, 65000),
+         "JPEG: image of 65000 x 65000 is too large"},
+        {"baseline, 65000 x 65000", WithClaimedSize(baseline, 65000, 65000),
+         "JPEG: image of 65000 x 65000 is too large"},
+        {"one side too long", WithClaimedSize(progressive, 20000, 8), "JPEG: image of 20000 x 8 is too large"},
+        {"too many pixels", WithClaimedSize(progressive, 8000, 8000), "JPEG: image of 8000 x 8000 is too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeError(c.file), c.message);
+    }
+}

@@ -1,0 +1,66 @@
+#include "FuzzTargets.h"
+
+#include "about/Unit3.h"
+#include "application/TApplication.h"
+#include "board/Unit1.h"
+#include "definitions/DefinitionError.h"
+#include "definitions/DefinitionTree.h"
+#include "splash/Unit2.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <string>
+#include <memory>
+
+namespace {
+
+// The window a definition is built into is the one its root names, as the program would
+// build it; a root of any other kind still goes through the reader and is refused there.
+std::unique_ptr<TForm> WindowFor(const QByteArray& text) {
+  std::string kind;
+  try {
+    kind = ParseDefinition("fuzz.form", text).className;
+  } catch (const EDefinitionError&) {
+  }
+  if (kind == "TForm2") return std::make_unique<TForm2>(nullptr);
+  if (kind == "TForm3") return std::make_unique<TForm3>(nullptr);
+  return std::make_unique<TForm1>(nullptr);
+}
+
+} // namespace
+
+namespace fuzz {
+
+void SetUpDefinition() {
+  if (Application) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_SCALE_FACTOR", "1");
+  static int argc = 1;
+  static char name[] = "fuzz_definition";
+  static char* argv[] = {name, nullptr};
+  auto* application = new TApplication(argc, argv);
+  application->Initialize();
+  application->SetShowErrors(false);
+}
+
+int Definition(const uint8_t* data, size_t size) {
+  const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+  std::unique_ptr<TForm> window = WindowFor(text);
+  try {
+    window->BuildFrom("fuzz.form", text);
+  } catch (const EDefinitionError& e) {
+    // A refusal is the reader's own error, naming the definition and the line; anything
+    // else escapes and is a fault.
+    if (std::string(e.what()).rfind("fuzz.form, line ", 0) != 0) std::abort();
+  }
+  // A built window shows at once when its definition says so; let it do what it does then
+  // before it goes.
+  QCoreApplication::processEvents();
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return 0;
+}
+
+} // namespace fuzz
