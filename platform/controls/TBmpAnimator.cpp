@@ -133,5 +133,8 @@ void TBmpAnimator::paintEvent(QPaintEvent*) {
   if (source.isEmpty()) return;
   QPoint at(0, 0);
   if (center_) at = QPoint((width() - source.width()) / 2, (height() - source.height()) / 2);
-  painter.drawImage(at, drawn_, source);
+  if (const QImage* sharp = bitmap_.Sharp(devicePixelRatioF(), transparent_))
+    painter.drawImage(at, *sharp, QRect(source.topLeft() * 2, source.size() * 2));
+  else
+    painter.drawImage(at, drawn_, source);
 }

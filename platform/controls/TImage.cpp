@@ -41,5 +41,6 @@ void TImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QPoint at(0, 0);
   if (center_) at = QPoint((width() - drawn_.width()) / 2, (height() - drawn_.height()) / 2);
-  painter.drawImage(at, drawn_);
+  const QImage* sharp = picture_.Sharp(devicePixelRatioF(), transparent_);
+  painter.drawImage(at, sharp ? *sharp : drawn_);
 }

@@ -127,7 +127,8 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     textAt = origin + QPoint(glyphSize.width() + gap, (blockH - textSize.height()) / 2);
     break;
   }
-  if (!glyphDrawn_.isNull()) painter.drawImage(glyphAt, glyphDrawn_);
+  const QImage* sharp = glyph_.Sharp(devicePixelRatioF(), true);
+  if (!glyphDrawn_.isNull()) painter.drawImage(glyphAt, sharp ? *sharp : glyphDrawn_);
   if (!text_.isEmpty()) {
     painter.setFont(qfont_);
     painter.setPen(ToQColor(font_.Color));

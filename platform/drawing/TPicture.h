@@ -25,10 +25,20 @@ public:
   // worked out once and shared by every copy of the picture.
   const QImage& Transparent() const;
 
+  // The picture drawn at twice the size ("board@2x.jpg" beside "board.jpg"), for a screen of a
+  // device pixel ratio of 1.5 or more; null below that, or where the assets hold none. Its own
+  // device pixel ratio is 2, so it covers the same logical area as Image(). It is decoded the
+  // first time a screen asks for it.
+  const QImage* Sharp(qreal ratio, bool transparent) const;
+
 private:
   struct Data {
     QImage image;
     QImage transparent;
+    QString sharpPath;
+    bool sharpLoaded = false;
+    QImage sharp;
+    QImage sharpTransparent;
   };
   std::shared_ptr<Data> data_;
   String file_;
