@@ -46,10 +46,12 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   if (!QCoreApplication::instance()) qt_ = std::make_unique<GuardedApplication>(argc, argv);
   qApp->setQuitOnLastWindowClosed(false);
   Application = this;
+  SetDispatchHook(this);
 }
 
 TApplication::~TApplication() {
   DestroyComponents();
+  if (DispatchHook() == this) SetDispatchHook(nullptr);
   if (Application == this) Application = nullptr;
   qt_.reset();
 }
@@ -57,7 +59,10 @@ TApplication::~TApplication() {
 void TApplication::Initialize() { InstallEmbeddedFonts(); }
 
 void TApplication::AdoptForm(TForm* form) {
-  if (!mainForm_) mainForm_ = form;
+  if (!mainForm_) {
+    mainForm_ = form;
+    form->SetEndsProgram([this] { Terminate(); });
+  }
   form->Build();
 }
 
@@ -109,6 +114,14 @@ int TApplication::Run() {
 void TApplication::Terminate() {
   terminated_ = true;
   QCoreApplication::exit(0);
+}
+
+void TApplication::Dispatch(TDispatchCall call) noexcept {
+  try {
+    call();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
 }
 
 void TApplication::HandleException(std::exception_ptr error) noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Dispatch.h"
 #include "core/TComponent.h"
 
 #include <exception>
@@ -10,8 +11,8 @@ class QApplication;
 class TForm;
 
 // The application object: owns the windows, runs the event loop and is the one place where
-// an exception escaping a handler is caught and shown.
-class TApplication : public TComponent {
+// an exception escaping a handler is caught and shown. It installs itself as the dispatch hook.
+class TApplication : public TComponent, public TDispatchHook {
 public:
   TApplication(int& argc, char** argv);
   ~TApplication() override;
@@ -34,13 +35,7 @@ public:
   TForm* MainForm() const { return mainForm_; }
 
   // Every call into the program's handlers goes through here.
-  template <class F> void Dispatch(F&& call) noexcept {
-    try {
-      std::forward<F>(call)();
-    } catch (...) {
-      HandleException(std::current_exception());
-    }
-  }
+  void Dispatch(TDispatchCall call) noexcept override;
   void HandleException(std::exception_ptr error) noexcept;
   // The message of the exception last shown; also what the message box says.
   const String& LastErrorMessage() const { return lastError_; }
@@ -62,12 +57,3 @@ private:
 };
 
 extern TApplication* Application;
-
-// Calls a handler of the program, if one is bound, through the application's dispatch point.
-template <class Handler, class... Args> void CallHandler(const Handler& handler, Args&&... args) {
-  if (!handler) return;
-  if (Application)
-    Application->Dispatch([&] { handler(std::forward<Args>(args)...); });
-  else
-    handler(std::forward<Args>(args)...);
-}

@@ -1,5 +1,5 @@
 #include "components/TMenuItem.h"
 
-#include "application/TApplication.h"
+#include "core/Dispatch.h"
 
 void TMenuItem::Click() { CallHandler(OnClick, this); }

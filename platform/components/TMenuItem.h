@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/TComponent.h"
-#include "definitions/ClassRegistry.h"
+#include "definitions/PropertyTable.h"
 
 // One command of a menu. The caption "-" makes it a separator line.
 class TMenuItem : public TComponent {

@@ -1,6 +1,6 @@
 #include "components/TTimer.h"
 
-#include "application/TApplication.h"
+#include "core/Dispatch.h"
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
   // Coarse timers wander by several percent; the clock and the handover need whole seconds.

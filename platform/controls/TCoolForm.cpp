@@ -1,6 +1,6 @@
 #include "controls/TCoolForm.h"
 
-#include "forms/TForm.h"
+#include "controls/TWindowFrame.h"
 #include "graphics/RegionData.h"
 #include "system/WindowSystem.h"
 
@@ -38,8 +38,8 @@ void TCoolForm::Loaded() { TakeOverWindow(); }
 
 void TCoolForm::TakeOverWindow() {
   // Changing a window's frame hides it, so a window that has none already is left alone.
-  if (auto* form = dynamic_cast<TForm*>(window()); form && form->BorderStyle() != bsNone)
-    form->SetBorderStyle(bsNone);
+  if (auto* frame = dynamic_cast<TWindowFrame*>(window()); frame && frame->BorderStyle() != bsNone)
+    frame->SetBorderStyle(bsNone);
   if (pos() != QPoint(0, 0)) move(0, 0);
 }
 

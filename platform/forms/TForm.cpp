@@ -1,11 +1,12 @@
 #include "forms/TForm.h"
 
-#include "application/TApplication.h"
 #include "controls/TControl.h"
+#include "core/Dispatch.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionLoader.h"
 #include "drawing/Colors.h"
 #include "drawing/TPicture.h"
+#include "forms/Kinds.h"
 #include "system/WindowSystem.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ void TForm::Build() {
 void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text) {
   TFormMembers members;
   DeclareMembers(members);
-  LoadDefinition(this, kind_, definitionName, text, members);
+  LoadDefinition(this, kind_, definitionName, text, members, Kinds());
   if (visibleOnBuild_) Show();
 }
 
@@ -195,8 +196,8 @@ void TForm::SetModalResult(TModalResult result) {
 }
 
 void TForm::Close() {
-  if (Application && Application->MainForm() == this) {
-    Application->Terminate();
+  if (endProgram_) {
+    endProgram_();
   } else if (modalLoop_) {
     SetModalResult(mrCancel);
   } else {
@@ -207,8 +208,5 @@ void TForm::Close() {
 void TForm::closeEvent(QCloseEvent* event) {
   // A close from the window manager takes the same road as the program's own.
   event->ignore();
-  if (Application)
-    Application->Dispatch([this] { Close(); });
-  else
-    Close();
+  Dispatch([this] { Close(); });
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "controls/TWindowFrame.h"
 #include "core/TComponent.h"
 #include "core/Types.h"
-#include "definitions/ClassRegistry.h"
+#include "definitions/PropertyTable.h"
 #include "drawing/TFont.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QEventLoop;
 class QScrollArea;
@@ -18,7 +21,7 @@ using enum TPosition;
 
 // A top-level window built from its embedded definition. Its children live in a client area
 // that scrolls when the window is smaller than what they cover.
-class TForm : public QWidget, public TComponent {
+class TForm : public QWidget, public TComponent, public TWindowFrame {
 public:
   TForm(TComponent* owner, const char* kind, const char* definition);
   ~TForm() override;
@@ -40,9 +43,11 @@ public:
   bool Modal() const { return modalLoop_ != nullptr; }
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result);
+  // Makes Close end the program; the application object does this for its main window.
+  void SetEndsProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
 
-  TBorderStyle BorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(TBorderStyle style);
+  TBorderStyle BorderStyle() const override { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style) override;
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state) { windowState_ = state; }
   TColor Color() const { return color_; }
@@ -100,6 +105,7 @@ private:
   void UpdateExtent();
   void PlaceOnFirstShow();
 
+  std::function<void()> endProgram_;
   const char* kind_;
   const char* definition_;
   QScrollArea* scroll_ = nullptr;
