@@ -1,6 +1,7 @@
 #include "application/TApplication.h"
 
 #include "drawing/TFont.h"
+#include "drawing/TPicture.h"
 #include "forms/TForm.h"
 #include "system/WindowSystem.h"
 
@@ -33,9 +34,8 @@ void PrepareEnvironment() {
   // Qt's own dispatcher sends requests made from timers at once; the GLib one may hold them.
   if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   // A client cannot raise its windows on Wayland, so the handover needs X where X is offered.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-      !qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb");
 }
 
 } // namespace
@@ -47,6 +47,9 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   qApp->setQuitOnLastWindowClosed(false);
   Application = this;
   SetDispatchHook(this);
+  if (!CanRaiseOwnWindows())
+    std::fprintf(stderr, "tabula: on Wayland a program cannot raise its own windows; a window shown over the "
+                         "main window hides it instead\n");
 }
 
 TApplication::~TApplication() {
@@ -84,8 +87,15 @@ public:
       watched->removeEventFilter(this);
       // After this paint has reached the screen.
       QTimer::singleShot(0, this, [this] {
+        // Under some window managers (weston's) the held window is exposed only while it is
+        // held, and the update that enabling schedules never paints it: paint it here.
         for (QWidget* w : held_)
-          if (w) w->setUpdatesEnabled(true);
+          if (w) {
+            w->setUpdatesEnabled(true);
+            w->repaint();
+          }
+        // The pictures of the windows not on screen yet are decoded now, long before they show.
+        TPicture::DecodeAll();
         deleteLater();
       });
     }
@@ -105,7 +115,13 @@ int TApplication::Run() {
     for (TComponent* c : Components())
       if (auto* form = dynamic_cast<TForm*>(c); form && form != mainForm_ && form->isVisible()) shown.emplace_back(form);
     mainForm_->winId();
-    if (!shown.empty() && mainForm_->windowHandle()) new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+    if (!CanRaiseOwnWindows()) {
+      // A window mapped before the main one lies over it there, and nothing can bring the main
+      // window up: such windows wait unmapped until the program shows them again.
+      for (QWidget* w : shown) w->hide();
+      shown.clear();
+    }
+    if (mainForm_->windowHandle()) new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
     mainForm_->Show();
   }
   return QApplication::exec();

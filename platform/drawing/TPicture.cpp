@@ -4,26 +4,110 @@
 #include "graphics/JpegCodec.h"
 #include "graphics/PictureError.h"
 
-#include <QFile>
 #include <QHash>
+#include <QResource>
+
+#include <cstdio>
 
 QString AssetPath(const String& file) { return QStringLiteral(":/assets/") + QString::fromStdString(file); }
 
 namespace {
 
-QImage Decode(const QString& path, const String& file) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) throw EPictureError("no picture '" + file + "' among the assets");
-  const QByteArray bytes = f.readAll();
-  if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
-      path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
-    return DecodeJpeg(bytes);
-  if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) return DecodeBmp(bytes);
-  throw EPictureError("picture '" + file + "' is neither a JPEG nor a bitmap");
+QHash<QString, std::shared_ptr<void>>& Loaded() {
+  static QHash<QString, std::shared_ptr<void>> loaded;
+  return loaded;
 }
 
+// The file's bytes where the resource holds them as they are, a copy where it holds them packed.
+QByteArray AssetBytes(const QString& path, const String& file) {
+  QResource resource(path);
+  if (!resource.isValid() || resource.size() == 0) throw EPictureError("no picture '" + file + "' among the assets");
+  if (resource.compressionAlgorithm() == QResource::NoCompression)
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+  return resource.uncompressedData();
+}
+
+} // namespace
+
+TPicture TPicture::FromAsset(const String& file) {
+  const QString path = AssetPath(file);
+  std::shared_ptr<void>& slot = Loaded()[path];
+  if (!slot) {
+    try {
+      auto data = std::make_shared<Data>();
+      data->file = file;
+      data->encoded = AssetBytes(path, file);
+      if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+          path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)) {
+        data->jpeg = true;
+        data->size = JpegSize(data->encoded);
+      } else if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+        data->size = BmpSize(data->encoded);
+      } else {
+        throw EPictureError("picture '" + file + "' is neither a JPEG nor a bitmap");
+      }
+      slot = data;
+    } catch (...) {
+      Loaded().remove(path);
+      throw;
+    }
+  }
+  TPicture picture;
+  picture.data_ = std::static_pointer_cast<Data>(slot);
+  picture.file_ = file;
+  return picture;
+}
+
+TPicture TPicture::FromImage(QImage image) {
+  TPicture picture;
+  picture.data_ = std::make_shared<Data>();
+  picture.data_->size = image.size();
+  picture.data_->image = std::move(image);
+  return picture;
+}
+
+void TPicture::Decode(Data& data) {
+  if (data.encoded.isNull()) return;
+  try {
+    data.image = data.jpeg ? DecodeJpeg(data.encoded) : DecodeBmp(data.encoded);
+  } catch (const std::exception& e) {
+    // Its header was read at load, so only damaged pixel data gets here: the picture stays blank.
+    std::fprintf(stderr, "tabula: picture '%s': %s\n", data.file.c_str(), e.what());
+  }
+  data.encoded = QByteArray();
+}
+
+void TPicture::DecodeAll() {
+  for (const std::shared_ptr<void>& slot : std::as_const(Loaded())) Decode(*std::static_pointer_cast<Data>(slot));
+}
+
+const QImage& TPicture::Image() const {
+  static const QImage none;
+  if (!data_) return none;
+  Decode(*data_);
+  return data_->image;
+}
+
+const QImage& TPicture::Transparent() const {
+  if (Empty()) return Image();
+  if (!data_->transparent.isNull()) return data_->transparent;
+  if (Image().isNull()) return Image();
+  // Opaque pixels are the same premultiplied or not; the see-through ones become all zero.
+  QImage out = data_->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((row[x] | 0xFF000000u) == key) row[x] = 0;
+  }
+  data_->transparent = std::move(out);
+  return data_->transparent;
+}
+
+namespace {
+
 QImage SeeThrough(const QImage& image) {
-  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
   for (int y = 0; y < out.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -34,60 +118,28 @@ QImage SeeThrough(const QImage& image) {
 }
 
 // "board.jpg" -> "board@2x.jpg".
-QString SharpPath(const QString& path) {
-  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-  if (dot <= path.lastIndexOf(QLatin1Char('/'))) return path + QLatin1String("@2x");
-  return path.left(dot) + QLatin1String("@2x") + path.mid(dot);
+String SharpFile(const String& file) {
+  const size_t dot = file.rfind('.');
+  return dot == String::npos ? file + "@2x" : file.substr(0, dot) + "@2x" + file.substr(dot);
 }
 
 } // namespace
 
-TPicture TPicture::FromAsset(const String& file) {
-  static QHash<QString, std::shared_ptr<Data>> decoded;
-  const QString path = AssetPath(file);
-  auto it = decoded.constFind(path);
-  if (it == decoded.constEnd()) {
-    auto data = std::make_shared<Data>();
-    data->image = Decode(path, file);
-    data->sharpPath = SharpPath(path);
-    it = decoded.insert(path, data);
-  }
-  TPicture picture;
-  picture.data_ = *it;
-  picture.file_ = file;
-  return picture;
-}
-
-TPicture TPicture::FromImage(QImage image) {
-  TPicture picture;
-  picture.data_ = std::make_shared<Data>();
-  picture.data_->image = std::move(image);
-  return picture;
-}
-
-const QImage& TPicture::Image() const {
-  static const QImage none;
-  return data_ ? data_->image : none;
-}
-
-const QImage& TPicture::Transparent() const {
-  if (Empty()) return Image();
-  if (data_->transparent.isNull()) data_->transparent = SeeThrough(data_->image);
-  return data_->transparent;
-}
-
 const QImage* TPicture::Sharp(qreal ratio, bool transparent) const {
-  if (ratio < 1.5 || Empty() || data_->sharpPath.isEmpty()) return nullptr;
+  if (ratio < 1.5 || Empty() || data_->file.empty()) return nullptr;
   if (!data_->sharpLoaded) {
     data_->sharpLoaded = true;
     // A missing, broken or odd-sized larger picture leaves the screen with the ordinary one,
     // enlarged; this runs while painting, where nothing may be thrown.
+    const String file = SharpFile(data_->file);
+    const QString path = AssetPath(file);
     QImage sharp;
-    if (QFile::exists(data_->sharpPath)) try {
-        sharp = Decode(data_->sharpPath, file_);
+    if (QResource(path).isValid()) try {
+        const QByteArray bytes = AssetBytes(path, file);
+        sharp = data_->jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
       } catch (const std::exception&) {
       }
-    if (sharp.size() == data_->image.size() * 2) {
+    if (sharp.size() == data_->size * 2) {
       sharp.setDevicePixelRatio(2);
       data_->sharp = std::move(sharp);
     }

@@ -6,6 +6,7 @@
 #include "definitions/PropertyTable.h"
 #include "drawing/TFont.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -100,10 +101,13 @@ protected:
 
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   void UpdateExtent();
   void PlaceOnFirstShow();
+  void UncoverFromMainForm();
+  bool HoldUntilNextFrame();
 
   std::function<void()> endProgram_;
   const char* kind_;
@@ -122,4 +126,7 @@ private:
   bool visible_ = false;
   bool visibleOnBuild_ = false;
   bool placed_ = false;
+  // When the window last drew, so that it draws at most once a frame of the screen.
+  QElapsedTimer lastFrame_;
+  bool frameHeld_ = false;
 };

@@ -1,4 +1,4 @@
-#include "Drawing.h"
+#include "picgen/Drawing.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -435,7 +435,7 @@ QImage Credits(int scale)
         {QStringLiteral("Программа"), QStringLiteral("Кварнедил")},
         {QStringLiteral("Графика"), QStringLiteral("Кварнедил")},
         {QStringLiteral("Спасибо"), QStringLiteral("за игру")},
-        {QStringLiteral("Удачи!"), QStringLiteral("1999")},
+        {QStringLiteral("Tabula"), QStringLiteral("удачной игры!")},
     };
     const Fonts& fonts = LoadFonts();
     QImage strip = Canvas(QSize(kWidth, kFrame * 5), scale, QImage::Format_RGB32);

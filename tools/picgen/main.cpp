@@ -1,9 +1,11 @@
 // Draws every picture of the program and writes it into the assets directory, together with the
-// about card's window shape, which is computed from the card's own outline. Each picture is drawn
-// twice: at its own size, and at twice the size for high-density screens ("board@2x.jpg"), with
-// the card's shape at that size beside it ("card@2x.mask2").
+// about card's window shape, which is computed from the card's own outline, and the program's
+// icon into the packaging's icon theme folder. Each picture is drawn twice: at its own size, and
+// at twice the size for high-density screens ("board@2x.jpg"), with the card's shape at that size
+// beside it ("card@2x.mask2").
 
-#include "Drawing.h"
+#include "picgen/Drawing.h"
+#include "picgen/Icons.h"
 
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
@@ -150,5 +152,7 @@ int main(int argc, char** argv)
         ok &= Write(path("credits", "bmp"), EncodeBmp24(Credits(scale)));
         ok &= WriteRegion(dir, mask, scale);
     }
+    const QString icons = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TABULA_ICONS_DIR);
+    ok &= WriteIcons(icons, QStringLiteral(TABULA_APP_ID));
     return ok ? 0 : 1;
 }
