@@ -182,5 +182,8 @@ void TBmpAnimator::paintEvent(QPaintEvent*) {
   if (source.isEmpty()) return;
   QPoint at(0, 0);
   if (center_) at = QPoint((width() - source.width()) / 2, (height() - source.height()) / 2);
-  painter.drawImage(at, Drawn(), source);
+  if (const QImage* sharp = bitmap_.Sharp(devicePixelRatioF(), transparent_))
+    painter.drawImage(at, *sharp, QRect(source.topLeft() * 2, source.size() * 2));
+  else
+    painter.drawImage(at, Drawn(), source);
 }

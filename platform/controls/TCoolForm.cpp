@@ -4,6 +4,7 @@
 #include "graphics/RegionData.h"
 #include "system/WindowSystem.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,8 @@ void TCoolForm::SetPicture(const String& file) { SetPicture(TPicture::FromAsset(
 
 void TCoolForm::SetPicture(const TPicture& picture) {
   picture_ = picture;
+  sharpRead_ = false;
+  sharpRects_.clear();
   update();
 }
 
@@ -48,7 +51,48 @@ void TCoolForm::ApplyRegion() {
     top->setMask(region_);
   else
     top->clearMask();
+  ApplyNativeRegion(top);
   FlushWindowSystem();
+}
+
+void TCoolForm::ApplyNativeRegion(QWidget* top) {
+  // The toolkit scales the mask by the device pixel ratio, so at 2 the outline would come in
+  // steps of two pixels. On such a screen the window system is given the outline computed at
+  // twice the size instead, in its own pixels; the toolkit's mask stays as the logical shape.
+  const qreal ratio = top->devicePixelRatioF();
+  QWindow* handle = top->windowHandle();
+  if (!handle || !top->testAttribute(Qt::WA_WState_Created)) return;
+  QList<QRect> rects;
+  if (hasRegion_ && ratio >= 1.5 && !SharpRects().isEmpty()) {
+    const qreal f = ratio / 2;
+    for (const QRect& r : SharpRects()) {
+      const QRect native(QPoint(qRound(r.left() * f), qRound(r.top() * f)),
+                         QPoint(qRound((r.right() + 1) * f) - 1, qRound((r.bottom() + 1) * f) - 1));
+      if (!native.isEmpty()) rects.append(native);
+    }
+  } else if (nativeShaped_ && hasRegion_) {
+    // Back on an ordinary screen: the toolkit's mask again, which it would not resend itself.
+    for (const QRect& r : region_) rects.append(QRect(r.topLeft() * ratio, r.size() * ratio));
+  }
+  nativeShaped_ = !rects.isEmpty() && SetNativeShape(handle, rects) && ratio >= 1.5;
+}
+
+const QList<QRect>& TCoolForm::SharpRects() {
+  if (sharpRead_) return sharpRects_;
+  sharpRead_ = true;
+  const String& file = picture_.File();
+  const size_t dot = file.rfind('.');
+  if (file.empty() || dot == String::npos) return sharpRects_;
+  QFile f(AssetPath(file.substr(0, dot) + "@2x.mask2"));
+  if (!f.open(QIODevice::ReadOnly)) return sharpRects_;
+  try {
+    if (const std::optional<RegionData> parsed = ParseMask2(f.readAll()))
+      for (const RegionRect& r : parsed->rects)
+        sharpRects_.append(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+  } catch (const ERegionError&) {
+    sharpRects_.clear();
+  }
+  return sharpRects_;
 }
 
 bool TCoolForm::event(QEvent* e) {
@@ -64,6 +108,9 @@ bool TCoolForm::event(QEvent* e) {
   case QEvent::Move:
     if (pos() != QPoint(0, 0)) move(0, 0);
     break;
+  case QEvent::ScreenChangeInternal:
+    if (window() != this) ApplyNativeRegion(window());
+    break;
   default: break;
   }
   return TControl::event(e);
@@ -72,7 +119,8 @@ bool TCoolForm::event(QEvent* e) {
 void TCoolForm::paintEvent(QPaintEvent*) {
   if (picture_.Empty()) return;
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), picture_.Image());
+  const QImage* sharp = picture_.Sharp(devicePixelRatioF(), false);
+  painter.drawImage(QPoint(0, 0), sharp ? *sharp : picture_.Image());
 }
 
 void TCoolForm::mousePressEvent(QMouseEvent* e) {

@@ -41,9 +41,15 @@ protected:
 private:
   void TakeOverWindow();
   void ApplyRegion();
+  void ApplyNativeRegion(QWidget* top);
+  const QList<QRect>& SharpRects();
 
   TPicture picture_;
   QRegion region_;
+  // The shape drawn at twice the size beside the picture ("card@2x.mask2"), read on first need.
+  QList<QRect> sharpRects_;
+  bool sharpRead_ = false;
+  bool nativeShaped_ = false;
   QPoint pressGlobal_;
   QPoint windowAtPress_;
   bool hasRegion_ = false;

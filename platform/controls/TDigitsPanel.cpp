@@ -97,11 +97,14 @@ void TDigitsPanel::paintEvent(QPaintEvent*) {
   const int cellW = digits_.Width() / kCells;
   const int cellH = digits_.Height();
   const QString text = Text();
+  const QImage* sharp = digits_.Sharp(devicePixelRatioF(), false);
+  const QImage& strip = sharp ? *sharp : digits_.Image();
+  const int k = sharp ? 2 : 1;
   int x = inner.left() + margin_;
   const int y = inner.top() + margin_;
   for (QChar c : text) {
     const int cell = c.isDigit() ? c.digitValue() : kDarkCell;
-    painter.drawImage(QPoint(x, y), digits_.Image(), QRect(cell * cellW, 0, cellW, cellH));
+    painter.drawImage(QPoint(x, y), strip, QRect(cell * cellW * k, 0, cellW * k, cellH * k));
     x += cellW + margin_;
   }
 }

@@ -42,5 +42,6 @@ void TImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QPoint at(0, 0);
   if (center_) at = QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
-  painter.drawImage(at, drawn);
+  const QImage* sharp = picture_.Sharp(devicePixelRatioF(), transparent_);
+  painter.drawImage(at, sharp ? *sharp : drawn);
 }

@@ -127,7 +127,10 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     break;
   }
   // Decoded on the first paint; the see-through copy is made once and shared.
-  if (!glyph_.Empty()) painter.drawImage(glyphAt, glyph_.Transparent());
+  if (!glyph_.Empty()) {
+    const QImage* sharp = glyph_.Sharp(devicePixelRatioF(), true);
+    painter.drawImage(glyphAt, sharp ? *sharp : glyph_.Transparent());
+  }
   if (!text_.isEmpty()) {
     painter.setFont(qfont_);
     painter.setPen(ToQColor(font_.Color));

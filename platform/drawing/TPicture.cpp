@@ -103,3 +103,52 @@ const QImage& TPicture::Transparent() const {
   data_->transparent = std::move(out);
   return data_->transparent;
 }
+
+namespace {
+
+QImage SeeThrough(const QImage& image) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((row[x] | 0xFF000000u) == key) row[x] = 0;
+  }
+  return out;
+}
+
+// "board.jpg" -> "board@2x.jpg".
+String SharpFile(const String& file) {
+  const size_t dot = file.rfind('.');
+  return dot == String::npos ? file + "@2x" : file.substr(0, dot) + "@2x" + file.substr(dot);
+}
+
+} // namespace
+
+const QImage* TPicture::Sharp(qreal ratio, bool transparent) const {
+  if (ratio < 1.5 || Empty() || data_->file.empty()) return nullptr;
+  if (!data_->sharpLoaded) {
+    data_->sharpLoaded = true;
+    // A missing, broken or odd-sized larger picture leaves the screen with the ordinary one,
+    // enlarged; this runs while painting, where nothing may be thrown.
+    const String file = SharpFile(data_->file);
+    const QString path = AssetPath(file);
+    QImage sharp;
+    if (QResource(path).isValid()) try {
+        const QByteArray bytes = AssetBytes(path, file);
+        sharp = data_->jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
+      } catch (const std::exception&) {
+      }
+    if (sharp.size() == data_->size * 2) {
+      sharp.setDevicePixelRatio(2);
+      data_->sharp = std::move(sharp);
+    }
+  }
+  if (data_->sharp.isNull()) return nullptr;
+  if (!transparent) return &data_->sharp;
+  if (data_->sharpTransparent.isNull()) {
+    data_->sharpTransparent = SeeThrough(data_->sharp);
+    data_->sharpTransparent.setDevicePixelRatio(2);
+  }
+  return &data_->sharpTransparent;
+}

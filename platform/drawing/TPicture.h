@@ -31,6 +31,12 @@ public:
   // Decodes every picture loaded so far that has not been drawn yet.
   static void DecodeAll();
 
+  // The picture drawn at twice the size ("board@2x.jpg" beside "board.jpg"), for a screen of a
+  // device pixel ratio of 1.5 or more; null below that, or where the assets hold none. Its own
+  // device pixel ratio is 2, so it covers the same logical area as Image(). It is decoded the
+  // first time a screen asks for it.
+  const QImage* Sharp(qreal ratio, bool transparent) const;
+
 private:
   struct Data {
     QSize size;
@@ -39,6 +45,9 @@ private:
     QImage image;
     QImage transparent;
     String file;
+    bool sharpLoaded = false;
+    QImage sharp;
+    QImage sharpTransparent;
   };
   static void Decode(Data& data);
   std::shared_ptr<Data> data_;

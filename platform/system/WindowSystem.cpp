@@ -13,6 +13,9 @@
 #ifdef TABULA_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
+#ifdef TABULA_HAVE_XCB_SHAPE
+#include <xcb/shape.h>
+#endif
 
 namespace {
 
@@ -79,6 +82,27 @@ TStacking Order(const std::vector<xcb_window_t>& bottomToTop, xcb_window_t upper
 void FlushWindowSystem() {
 #ifdef TABULA_HAVE_XCB
   if (xcb_connection_t* c = XConnection()) xcb_flush(c);
+#endif
+}
+
+bool SetNativeShape(QWindow* window, const QList<QRect>& rects) {
+#ifdef TABULA_HAVE_XCB_SHAPE
+  xcb_connection_t* c = XConnection();
+  if (!c || !window || rects.isEmpty()) return false;
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+  if (!shape || !shape->present) return false;
+  std::vector<xcb_rectangle_t> list;
+  list.reserve(size_t(rects.size()));
+  for (const QRect& r : rects)
+    list.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+  xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                       xcb_window_t(window->winId()), 0, 0, uint32_t(list.size()), list.data());
+  xcb_flush(c);
+  return true;
+#else
+  (void)window;
+  (void)rects;
+  return false;
 #endif
 }
 

@@ -205,7 +205,11 @@ def _die_with_parent():
 class Session:
     """Xvfb, openbox and the program, with the means to drive and watch them."""
 
-    def __init__(self, binary, assets, outdir, name):
+    def __init__(self, binary, assets, outdir, name, screen=(SCREEN_W, SCREEN_H), scale=1):
+        """screen is the X server's size in its own pixels; scale is the program's
+        QT_SCALE_FACTOR, so the program sees a screen of screen / scale logical pixels."""
+        self.screen_w, self.screen_h = screen
+        self.scale = scale
         self.binary = binary
         self.assets = assets
         self.outdir = os.path.join(outdir, name)
@@ -245,7 +249,7 @@ class Session:
     def _start_x(self):
         read_end, write_end = os.pipe()
         self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                     f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-noreset"],
+                     f"{self.screen_w}x{self.screen_h}x24", "-nolisten", "tcp", "-noreset"],
                     "xvfb.log", pass_fds=(write_end,))
         os.close(write_end)
         number = b""
@@ -267,7 +271,7 @@ class Session:
         os.mkdir(runtime, 0o700)
         self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime,
                         XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
-                        HOME=self.tmp, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1")
+                        HOME=self.tmp, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(self.scale))
 
     def _start_wm(self):
         self._spawn(["openbox", "--sm-disable"], "openbox.log", env=self.env)
@@ -339,10 +343,19 @@ class Session:
 
     def save(self, shot, name):
         self.shots += 1
-        shot.save(os.path.join(self.outdir, f"{self.shots:02d}-{name}.png"))
+        path = os.path.join(self.outdir, f"{self.shots:02d}-{name}.png")
+        shot.save(path)
+        log(f"screenshot: {path}")
 
     def asset(self, name):
         return Image.load(os.path.join(self.assets, name))
+
+    def sharp_asset(self, name):
+        """The picture the program draws at this session's scale: "board@2x.jpg" at 2."""
+        if self.scale == 1:
+            return self.asset(name)
+        stem, ext = os.path.splitext(name)
+        return self.asset(f"{stem}@{self.scale}x{ext}")
 
     # Windows
 
@@ -447,12 +460,17 @@ CELL_W, CELL_H = 14, 19
 
 class Board:
     """What the board window should look like: the board picture with every checker drawn
-    over it in creation order, kept up to date as the scenario moves pieces."""
+    over it in creation order, kept up to date as the scenario moves pieces.
+
+    Positions are the program's own (logical) ones; rectangles and pixels are the screen's,
+    which at scale 2 are twice as many, drawn from the pictures made at twice the size."""
 
     def __init__(self, session):
-        self.picture = session.asset("board.jpg")
-        blue = session.asset("checker-blue.bmp")
-        orange = session.asset("checker-orange.bmp")
+        self.k = k = session.scale
+        self.screen_w, self.screen_h = session.screen_w, session.screen_h
+        self.picture = session.sharp_asset("board.jpg")
+        blue = session.sharp_asset("checker-blue.bmp")
+        orange = session.sharp_asset("checker-orange.bmp")
         self.sprites = {}
         self.pos = {}
         for i, p in enumerate(BLUE_START + ORANGE_START):
@@ -460,60 +478,78 @@ class Board:
             self.sprites[name] = blue if i < 15 else orange
             self.pos[name] = p
         self.dice = dict(DICE_START)
-        digits = session.asset("digits.bmp")
-        self.cells = [digits.crop(i * CELL_W, 0, CELL_W, CELL_H).data for i in range(11)]
+        digits = session.sharp_asset("digits.bmp")
+        self.cells = [digits.crop(i * CELL_W * k, 0, CELL_W * k, CELL_H * k).data for i in range(11)]
+        self.splash = session.sharp_asset("splash.bmp")
+
+    def scaled(self, rect):
+        return tuple(v * self.k for v in rect)
 
     def rect(self, name):
+        """The piece's rectangle on screen."""
         if name in self.dice:
-            return (*self.dice[name], *DIE_SIZE)
+            return self.scaled((*self.dice[name], *DIE_SIZE))
         x, y = self.pos[name]
         s = self.sprites[name]
-        return x, y, s.width, s.height
+        return x * self.k, y * self.k, s.width, s.height
 
     def above(self, name):
         """Rectangles of the pieces drawn above the named checker."""
         later = list(self.pos)[list(self.pos).index(name) + 1:]
-        return [self.rect(n) for n in later] + [self.rect(n) for n in self.dice] + [BUTTON]
+        return [self.rect(n) for n in later] + [self.rect(n) for n in self.dice] + [self.scaled(BUTTON)]
 
-    def expected(self):
-        """The whole screen as it should be, except for the dice, the button and the clock."""
-        screen = bytearray(SCREEN_W * SCREEN_H * 3)
-        bx, by = BOARD_AT
+    def expected(self, offset=(0, 0)):
+        """The whole screen as it should be, except for the dice, the button and the clock;
+        offset is how far the window has scrolled its content, in screen pixels."""
+        sw, sh = self.screen_w, self.screen_h
+        screen = bytearray(sw * sh * 3)
+        bx, by = BOARD_AT[0] * self.k - offset[0], BOARD_AT[1] * self.k - offset[1]
         pw = self.picture.width
         for row in range(self.picture.height):
-            i = ((by + row) * SCREEN_W + bx) * 3
-            screen[i:i + pw * 3] = self.picture.data[row * pw * 3:(row + 1) * pw * 3]
-        for name, (left, top) in self.pos.items():
+            if not 0 <= by + row < sh:
+                continue
+            x0, x1 = max(bx, 0), min(bx + pw, sw)
+            i = ((by + row) * sw + x0) * 3
+            j = (row * pw + x0 - bx) * 3
+            screen[i:i + (x1 - x0) * 3] = self.picture.data[j:j + (x1 - x0) * 3]
+        for name in self.pos:
+            left, top = self.rect(name)[:2]
+            left -= offset[0]
+            top -= offset[1]
             sprite = self.sprites[name]
             key = sprite.pixel(0, sprite.height - 1)
             for y in range(sprite.height):
                 sy = top + y
-                if not 0 <= sy < SCREEN_H:
+                if not 0 <= sy < sh:
                     continue
                 for x in range(sprite.width):
                     sx = left + x
                     c = sprite.pixel(x, y)
-                    if c != key and 0 <= sx < SCREEN_W:
-                        i = (sy * SCREEN_W + sx) * 3
+                    if c != key and 0 <= sx < sw:
+                        i = (sy * sw + sx) * 3
                         screen[i:i + 3] = bytes(c)
-        return Image(SCREEN_W, SCREEN_H, bytes(screen))
+        return Image(sw, sh, bytes(screen))
 
-    def shows(self, shot):
+    def shows(self, shot, offset=(0, 0)):
         """Whether the board picture is on screen, judged by a few points no piece covers."""
+        k = self.k
         samples = [(20, 20), (300, 100), (700, 700), (1000, 400), (250, 560)]
-        return all(near(shot.pixel(x, y), self.picture.pixel(x - BOARD_AT[0], y - BOARD_AT[1]), 16)
-                   for x, y in samples)
+        points = [(x * k - offset[0], y * k - offset[1]) for x, y in samples]
+        return all(near(shot.pixel(x, y), self.picture.pixel(x + offset[0] - BOARD_AT[0] * k,
+                                                             y + offset[1] - BOARD_AT[1] * k), 16)
+                   for x, y in points if 0 <= x < shot.width and 0 <= y < shot.height)
 
     def wait_handover(self, session, timeout=15):
         """Waits for the splash and then for the board in front of it, and returns that screen.
 
         The board is shown the moment it is built, before the splash covers it, so seeing the
         board counts only once the splash has been seen."""
-        splash = session.asset("splash.bmp")
-        sx, sy = SPLASH_AT
-        tx, ty, tw, th = TEXT_BOX
+        splash = self.splash
+        sx, sy = self.scaled(SPLASH_AT)
+        tx, ty, tw, th = self.scaled(TEXT_BOX)
         points = [(x, y) for y in range(0, splash.height, 37) for x in range(0, splash.width, 41)
-                  if not (tx <= sx + x < tx + tw and ty <= sy + y < ty + th)]
+                  if not (tx <= sx + x < tx + tw and ty <= sy + y < ty + th)
+                  and sx + x < session.screen_w and sy + y < session.screen_h]
 
         def splash_shown():
             shot = session.screenshot()
@@ -525,45 +561,47 @@ class Board:
 
     def unmodelled(self):
         """The rectangles the model does not draw: the dice, the roll button, the clock."""
-        margin = 6
+        margin = 6 * self.k
         rects = [(x - margin, y - margin, w + 2 * margin, h + 2 * margin)
                  for x, y, w, h in [self.rect(n) for n in self.dice]]
-        return rects + [BUTTON, MINUTES_PANEL, SECONDS_PANEL]
+        return rects + [self.scaled(r) for r in (BUTTON, MINUTES_PANEL, SECONDS_PANEL)]
 
     def modelled(self, x, y):
         return not any(rx <= x < rx + rw and ry <= y < ry + rh
                        for rx, ry, rw, rh in self.unmodelled())
 
-    def mismatches(self, shot, skip=(), tol=16, step=2):
+    def mismatches(self, shot, skip=(), tol=16, step=2, offset=(0, 0), model=None):
         """Points (on a grid of the given step) where the screen differs from the model,
-        outside the dice, the button, the clock panels and the rectangles in skip."""
-        model = self.expected()
-        ignored = self.unmodelled() + list(skip)
+        outside the dice, the button, the clock panels and the rectangles in skip (all in
+        screen pixels of the unscrolled window)."""
+        model = model or self.expected(offset)
+        ignored = [(rx - offset[0], ry - offset[1], rw, rh)
+                   for rx, ry, rw, rh in self.unmodelled() + list(skip)]
         bad = []
-        for y in range(0, SCREEN_H, step):
+        for y in range(0, shot.height, step):
             spans = [(rx, rx + rw) for rx, ry, rw, rh in ignored if ry <= y < ry + rh]
-            for x in range(0, SCREEN_W, step):
+            for x in range(0, shot.width, step):
                 if any(a <= x < b for a, b in spans):
                     continue
                 if not near(shot.pixel(x, y), model.pixel(x, y), tol):
                     bad.append((x, y))
         return bad
 
-    def check_matches(self, shot, what, skip=()):
-        bad = self.mismatches(shot, skip)
+    def check_matches(self, shot, what, skip=(), offset=(0, 0)):
+        bad = self.mismatches(shot, skip, offset=offset)
         check(len(bad) <= 3, f"{what}: the screen differs from the expected board at "
                              f"{len(bad)} sampled points, within {bbox(bad)}, e.g. "
                              f"{[(p, shot.pixel(*p)) for p in bad[:4]]}")
 
     def die_shape(self, shot, name):
         """The die's lime pixels relative to its top-left corner."""
-        x, y = self.dice[name]
-        m = 6
-        pts = shot.points(x - m, y - m, DIE_SIZE[0] + 2 * m, DIE_SIZE[1] + 2 * m, is_lime)
+        x, y, w, h = self.rect(name)
+        m = 6 * self.k
+        pts = shot.points(x - m, y - m, w + 2 * m, h + 2 * m, is_lime)
         return shape_of(pts, (x, y))
 
     def read_cell(self, shot, x, y):
-        got = shot.region_bytes(x, y, CELL_W, CELL_H)
+        got = shot.region_bytes(x, y, CELL_W * self.k, CELL_H * self.k)
         for i, cell in enumerate(self.cells):
             if all(abs(a - b) <= 24 for a, b in zip(got, cell)):
                 return " " if i == 10 else str(i)
@@ -571,8 +609,11 @@ class Board:
 
     def read_clock(self, shot):
         """The two panels as text: minutes, seconds, each two cells (' ' for a dark cell)."""
+        k = self.k
+
         def panel(p):
-            return "".join(self.read_cell(shot, p[0] + 4 + k * CELL_W, p[1] + 4) for k in range(2))
+            return "".join(self.read_cell(shot, (p[0] + 4 + i * CELL_W) * k, (p[1] + 4) * k)
+                           for i in range(2))
         return panel(MINUTES_PANEL), panel(SECONDS_PANEL)
 
 
@@ -607,12 +648,13 @@ def menu_rows(shot, win):
     return texts, separators
 
 
-def run(scenario):
-    """Runs scenario(session) from a script's command line: binary, assets folder, output folder."""
-    if len(sys.argv) != 4:
-        sys.exit(f"usage: {sys.argv[0]} <program> <assets> <output folder>")
-    binary, assets, outdir = sys.argv[1:]
-    name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+def run(scenario, name=None, **session_args):
+    """Runs scenario(session) from a script's command line: binary, assets folder, output folder.
+    session_args (screen, scale) set up the X server and the program's scale."""
+    if len(sys.argv) < 4:
+        sys.exit(f"usage: {sys.argv[0]} <program> <assets> <output folder> [...]")
+    binary, assets, outdir = sys.argv[1:4]
+    name = name or os.path.splitext(os.path.basename(sys.argv[0]))[0]
     missing = [tool for tool in TOOLS if not shutil.which(tool)]
     if missing:
         sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/test installs them)")
@@ -620,7 +662,7 @@ def run(scenario):
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
     began = time.monotonic()
     try:
-        with Session(binary, assets, outdir, name) as session:
+        with Session(binary, assets, outdir, name, **session_args) as session:
             try:
                 scenario(session)
             except CheckFailed:

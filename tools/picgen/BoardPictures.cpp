@@ -26,16 +26,18 @@ const QColor kWoodDark(112, 62, 28);
 const QColor kIvory(238, 226, 192);
 const QColor kCrimson(146, 28, 30);
 
-QImage Felt(QSize size)
+QImage Felt(QSize size, int scale)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = Canvas(size, scale, QImage::Format_RGB32);
     const QColor deep(10, 42, 28);
     const QColor lift(24, 66, 44);
-    for (int y = 0; y < size.height(); ++y) {
+    for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const float cloud = Fbm(float(x) * 0.012f, float(y) * 0.012f, 4, 77);
-            const float fibre = Noise(float(x) * 0.6f, float(y) * 0.6f, 91) - 0.5f;
+        const float fy = Logical(y, scale);
+        for (int x = 0; x < image.width(); ++x) {
+            const float fx = Logical(x, scale);
+            const float cloud = Fbm(fx * 0.012f, fy * 0.012f, 4, 77);
+            const float fibre = Noise(fx * 0.6f, fy * 0.6f, 91) - 0.5f;
             const float t = 0.25f + 0.5f * cloud + 0.35f * fibre + 0.12f * Speckle(x, y, 5);
             line[x] = Mix(deep, lift, t).rgb();
         }
@@ -98,7 +100,8 @@ void DrawPoint(QPainter& p, float left, float baseY, float tipY, const QColor& c
 
 void DrawWoodRect(QPainter& p, const QRect& r, bool vertical, uint32_t seed, const QColor& light, const QColor& dark)
 {
-    p.drawImage(r.topLeft(), Wood(r.size(), vertical, seed, light, dark));
+    const int scale = int(p.device()->devicePixelRatio());
+    p.drawImage(r.topLeft(), Wood(r.size(), vertical, seed, light, dark, scale));
 }
 
 void Bevel(QPainter& p, const QRectF& r, float width, int lightAlpha, int darkAlpha)
@@ -168,15 +171,16 @@ void Hinge(QPainter& p, float centreX, float top)
 
 } // namespace
 
-QImage Board()
+QImage Board(int scale)
 {
-    QImage board(kBoardWidth, kBoardHeight, QImage::Format_RGB32);
+    QImage board = Canvas(QSize(kBoardWidth, kBoardHeight), scale, QImage::Format_RGB32);
+    const QRect area(0, 0, kBoardWidth, kBoardHeight);
     QPainter p(&board);
     p.setRenderHint(QPainter::Antialiasing);
 
     // Rails run across, stiles down; the stiles are mitred into the rails at the corners.
-    DrawWoodRect(p, board.rect(), false, 1, kWoodLight, kWoodDark);
-    const QImage stile = Wood(QSize(kSide, kBoardHeight), true, 2, kWoodLight, kWoodDark);
+    DrawWoodRect(p, area, false, 1, kWoodLight, kWoodDark);
+    const QImage stile = Wood(QSize(kSide, kBoardHeight), true, 2, kWoodLight, kWoodDark, scale);
     for (int side = 0; side < 2; ++side) {
         const int x0 = side == 0 ? 0 : kBoardWidth - kSide;
         QPainterPath mitre;
@@ -202,9 +206,9 @@ QImage Board()
 
     const QRect fields[] = {QRect(kSide, kRail, kBarLeft - kSide, kBoardHeight - 2 * kRail),
                             QRect(kBarRight, kRail, kBoardWidth - kSide - kBarRight, kBoardHeight - 2 * kRail)};
-    const QImage felt = Felt(QSize(kBoardWidth, kBoardHeight));
+    const QImage felt = Felt(QSize(kBoardWidth, kBoardHeight), scale);
     for (const QRect& field : fields)
-        p.drawImage(field.topLeft(), felt, field);
+        p.drawImage(field.topLeft(), felt, QRect(field.topLeft() * scale, field.size() * scale));
 
     uint32_t seed = 100;
     for (const QRect& field : fields) {
@@ -234,7 +238,7 @@ QImage Board()
         p.drawLine(lip.topLeft(), lip.topRight());
         p.drawLine(lip.topLeft(), lip.bottomLeft());
     }
-    Bevel(p, QRectF(board.rect()), 5, 90, 140);
+    Bevel(p, QRectF(area), 5, 90, 140);
     p.setRenderHint(QPainter::Antialiasing);
 
     // The fold down the middle of the bar, and two hinges clear of the clock and the roll button.
@@ -251,16 +255,16 @@ QImage Board()
     light.setColorAt(0, QColor(255, 240, 210, 18));
     light.setColorAt(0.6, QColor(0, 0, 0, 0));
     light.setColorAt(1, QColor(0, 0, 0, 70));
-    p.fillRect(board.rect(), light);
+    p.fillRect(area, light);
     p.end();
     return board;
 }
 
-QImage Checker(QSize size, const QColor& light, const QColor& base, const QColor& dark)
+QImage Checker(QSize size, const QColor& light, const QColor& base, const QColor& dark, int scale)
 {
     const float w = float(size.width());
     const float h = float(size.height());
-    QImage disc(size, QImage::Format_ARGB32_Premultiplied);
+    QImage disc = Canvas(size, scale, QImage::Format_ARGB32_Premultiplied);
     disc.fill(Qt::transparent);
     QPainter p(&disc);
     p.setRenderHint(QPainter::Antialiasing);
@@ -314,11 +318,11 @@ QImage Checker(QSize size, const QColor& light, const QColor& base, const QColor
     // The white corners are see-through, so the antialiased edge is blended towards a colour
     // between the dark felt and the wood; a white fringe would show as a halo on the board.
     const QColor between(70, 58, 38);
-    QImage out(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
+    QImage out = Canvas(size, scale, QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(disc.constScanLine(y));
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
+        for (int x = 0; x < out.width(); ++x) {
             const int a = qAlpha(src[x]);
             if (a < 40) {
                 dst[x] = qRgb(255, 255, 255);
@@ -336,7 +340,7 @@ QImage Checker(QSize size, const QColor& light, const QColor& base, const QColor
     return out;
 }
 
-QImage RollGlyph(QList<QRgb>* palette)
+QImage RollGlyph(QList<QRgb>* palette, int scale)
 {
     const QRgb yellow = qRgb(255, 255, 0);
     *palette = {qRgb(0, 0, 0),      yellow,             qRgb(0, 16, 64),    qRgb(0, 32, 120),
@@ -350,7 +354,7 @@ QImage RollGlyph(QList<QRgb>* palette)
     constexpr int kScale = 8;
     constexpr int kSize = 32;
     const float s = kSize * kScale;
-    QImage big(kSize * kScale, kSize * kScale, QImage::Format_ARGB32_Premultiplied);
+    QImage big = Canvas(QSize(kSize * kScale, kSize * kScale), scale, QImage::Format_ARGB32_Premultiplied);
     big.fill(Qt::transparent);
     QPainter p(&big);
     p.setRenderHint(QPainter::Antialiasing);
@@ -398,9 +402,9 @@ QImage RollGlyph(QList<QRgb>* palette)
 
     QList<QRgb> arrowColours = *palette;
     arrowColours.removeAll(yellow);
-    QImage glyph(kSize, kSize, QImage::Format_RGB32);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
+    QImage glyph = Canvas(QSize(kSize, kSize), scale, QImage::Format_RGB32);
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
             int a = 0, r = 0, g = 0, b = 0;
             for (int dy = 0; dy < kScale; ++dy) {
                 const auto* line = reinterpret_cast<const QRgb*>(big.constScanLine(y * kScale + dy));
@@ -425,7 +429,7 @@ QImage RollGlyph(QList<QRgb>* palette)
     return glyph;
 }
 
-QImage Digits(QList<QRgb>* palette)
+QImage Digits(QList<QRgb>* palette, int scale)
 {
     *palette = {qRgb(0, 0, 0),    qRgb(0, 18, 0),   qRgb(0, 38, 0),   qRgb(0, 60, 0),  qRgb(0, 84, 0),
                 qRgb(0, 108, 0),  qRgb(0, 132, 0),  qRgb(0, 156, 0),  qRgb(0, 180, 0), qRgb(0, 204, 0),
@@ -460,7 +464,7 @@ QImage Digits(QList<QRgb>* palette)
     const int patterns[11] = {0b0111111, 0b0000110, 0b1011011, 0b1001111, 0b1100110, 0b1101101,
                               0b1111101, 0b0000111, 0b1111111, 0b1101111, 0b0000000};
 
-    QImage strip(kCellWidth * 11, kCellHeight, QImage::Format_RGB32);
+    QImage strip = Canvas(QSize(kCellWidth * 11, kCellHeight), scale, QImage::Format_RGB32);
     strip.fill(Qt::black);
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing);

@@ -47,7 +47,7 @@ QImage SeeThrough(const QImage& checker)
 QImage DiscPicture(const Disc& disc, int side)
 {
     const int drawn = side < kArtSize ? kArtSize : side * 2;
-    const QImage art = SeeThrough(Checker(QSize(drawn, drawn), disc.light, disc.base, disc.dark));
+    const QImage art = SeeThrough(Checker(QSize(drawn, drawn), disc.light, disc.base, disc.dark, 1));
     return art.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 

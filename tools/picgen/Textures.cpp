@@ -104,16 +104,23 @@ QColor Scaled(const QColor& c, float factor)
                             std::clamp(float(c.blueF()) * factor, 0.0f, 1.0f), float(c.alphaF()));
 }
 
-QImage Wood(QSize size, bool vertical, uint32_t seed, const QColor& light, const QColor& dark)
+QImage Canvas(QSize size, int scale, QImage::Format format)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size * scale, format);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QImage Wood(QSize size, bool vertical, uint32_t seed, const QColor& light, const QColor& dark, int scale)
+{
+    QImage image = Canvas(size, scale, QImage::Format_RGB32);
     const int plankWidth = 97;
-    for (int y = 0; y < size.height(); ++y) {
+    for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
+        for (int x = 0; x < image.width(); ++x) {
             // u runs along the grain, v across it.
-            const float u = float(vertical ? y : x);
-            const float v = float(vertical ? x : y);
+            const float u = Logical(vertical ? y : x, scale);
+            const float v = Logical(vertical ? x : y, scale);
             const int plank = int(std::floor(v / plankWidth));
             const uint32_t s = seed + uint32_t(plank) * 7919u;
             const float warp = 4.0f * Fbm(u * 0.0035f, v * 0.02f, 4, s) + 0.7f * Fbm(u * 0.02f, v * 0.09f, 3, s + 5);

@@ -23,7 +23,10 @@ const QColor kGoldDark(150, 96, 24);
 // Draws text in gold with a soft warm glow behind it.
 void GlowText(QPainter& p, const QRectF& box, const QFont& font, const QString& text, int flags, float glow)
 {
-    const QRect area = p.transform().mapRect(box).toAlignedRect().adjusted(-24, -24, 24, 24);
+    // The glow is worked out in the picture's own pixels, so at scale 2 it is as soft as at 1.
+    const int scale = int(p.device()->devicePixelRatio());
+    const int margin = 24 * scale;
+    const QRect area = p.deviceTransform().mapRect(box).toAlignedRect().adjusted(-margin, -margin, margin, margin);
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
@@ -31,15 +34,16 @@ void GlowText(QPainter& p, const QRectF& box, const QFont& font, const QString& 
         q.setRenderHint(QPainter::Antialiasing);
         q.setRenderHint(QPainter::TextAntialiasing);
         q.translate(-area.topLeft());
-        q.setTransform(p.transform(), true);
+        q.setTransform(p.deviceTransform(), true);
         q.setFont(font);
         q.setPen(QColor(255, 150, 30, int(255 * glow)));
         q.drawText(box, flags, text);
     }
-    Blur(layer, 4);
+    Blur(layer, 4 * scale);
+    layer.setDevicePixelRatio(scale);
     p.save();
     p.resetTransform();
-    p.drawImage(area.topLeft(), layer);
+    p.drawImage(QPointF(area.topLeft()) / scale, layer);
     p.restore();
 
     const QFontMetricsF metrics(font);
@@ -162,11 +166,12 @@ void TiltedChecker(QPainter& p, QPointF centre, float width, float squash, const
 
 } // namespace
 
-QImage Splash(const QImage& board, const QImage& blue, const QImage& orange)
+QImage Splash(const QImage& board, const QImage& blue, const QImage& orange, int scale)
 {
     constexpr int kWidth = 500;
     constexpr int kHeight = 450;
-    QImage splash(kWidth, kHeight, QImage::Format_RGB32);
+    QImage splash = Canvas(QSize(kWidth, kHeight), scale, QImage::Format_RGB32);
+    const QRect area(0, 0, kWidth, kHeight);
     QPainter p(&splash);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -174,10 +179,11 @@ QImage Splash(const QImage& board, const QImage& blue, const QImage& orange)
     QRadialGradient night(QPointF(kWidth * 0.5, kHeight * 0.45), kWidth * 0.75);
     night.setColorAt(0, QColor(26, 22, 30));
     night.setColorAt(1, QColor(4, 3, 6));
-    p.fillRect(splash.rect(), night);
-    for (int y = 0; y < kHeight; y += 1)
-        for (int x = 0; x < kWidth; x += 1) {
-            const float n = Speckle(x, y, 303);
+    p.fillRect(area, night);
+    for (int y = 0; y < splash.height(); y += 1)
+        for (int x = 0; x < splash.width(); x += 1) {
+            // The same stars at every scale.
+            const float n = Speckle(x / scale, y / scale, 303);
             if (n > 0.995f)
                 splash.setPixel(x, y, Mix(QColor(splash.pixel(x, y)), QColor(140, 120, 90), (n - 0.995f) * 90).rgb());
         }
@@ -189,13 +195,13 @@ QImage Splash(const QImage& board, const QImage& blue, const QImage& orange)
     const QPolygonF source({corner.topLeft(), corner.topRight(), corner.bottomRight(), corner.bottomLeft()});
     QTransform::quadToQuad(source, onScreen, perspective);
     {
-        QImage layer(splash.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage layer = Canvas(area.size(), scale, QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
         QPainter q(&layer);
         q.setRenderHint(QPainter::Antialiasing);
         q.setRenderHint(QPainter::SmoothPixmapTransform);
         q.setTransform(perspective);
-        q.drawImage(corner, board, corner);
+        q.drawImage(corner, board, QRectF(corner.topLeft() * scale, corner.size() * scale));
         q.resetTransform();
         // The checkers stand on the points of the corner.
         auto place = [&](QPointF onBoard, const QImage& face, const QColor& edge, float size) {
@@ -230,13 +236,13 @@ QImage Splash(const QImage& board, const QImage& blue, const QImage& orange)
         QLinearGradient fade(0, 250, 0, 330);
         fade.setColorAt(0, QColor(0, 0, 0, 0));
         fade.setColorAt(1, QColor(0, 0, 0, 255));
-        q.fillRect(layer.rect(), fade);
+        q.fillRect(area, fade);
         QLinearGradient sides(0, 0, kWidth, 0);
         sides.setColorAt(0, QColor(0, 0, 0, 90));
         sides.setColorAt(0.15, QColor(0, 0, 0, 255));
         sides.setColorAt(0.85, QColor(0, 0, 0, 255));
         sides.setColorAt(1, QColor(0, 0, 0, 90));
-        q.fillRect(layer.rect(), sides);
+        q.fillRect(area, sides);
         q.end();
         p.drawImage(0, 0, layer);
     }
@@ -269,7 +275,7 @@ QImage Splash(const QImage& board, const QImage& blue, const QImage& orange)
     return splash;
 }
 
-QImage Card(QImage* mask)
+QImage Card(QImage* mask, int scale)
 {
     constexpr int kWidth = 385;
     constexpr int kHeight = 250;
@@ -278,9 +284,12 @@ QImage Card(QImage* mask)
 
     // The outline decides, pixel by pixel, what belongs to the card; the same test gives the
     // window its shape, so it is computed exactly rather than taken from antialiased drawing.
+    // x and y are device pixels; the test is made at their centres in the card's own coordinates,
+    // so at scale 2 the slopes of the teeth come out in steps of half a pixel.
     auto inside = [&](int x, int y) {
-        const float xc = float(x) + 0.5f;
-        const float yc = float(y) + 0.5f;
+        const float xc = (float(x) + 0.5f) / float(scale);
+        const float yc = (float(y) + 0.5f) / float(scale);
+        y = int(std::floor(yc));
         if (y >= kBodyTop && y < kBottom) {
             float inset = 0;
             if (y >= kBodyBottom) {
@@ -303,48 +312,53 @@ QImage Card(QImage* mask)
         return false;
     };
 
-    *mask = QImage(kWidth, kHeight, QImage::Format_RGB32);
-    std::vector<float> distance(size_t(kWidth * kHeight), 0.0f);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    *mask = Canvas(QSize(kWidth, kHeight), scale, QImage::Format_RGB32);
+    const int width = kWidth * scale;
+    const int height = kHeight * scale;
+    std::vector<float> distance(size_t(width * height), 0.0f);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const bool in = inside(x, y);
             mask->setPixel(x, y, in ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-            distance[size_t(y * kWidth + x)] = in ? 1e6f : 0.0f;
+            distance[size_t(y * width + x)] = in ? 1e6f : 0.0f;
         }
     // Chamfer distance to the outside, for the edge line and the inner border.
-    auto at = [&](int x, int y) -> float& { return distance[size_t(y * kWidth + x)]; };
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    auto at = [&](int x, int y) -> float& { return distance[size_t(y * width + x)]; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             float& d = at(x, y);
             if (x > 0) d = std::min(d, at(x - 1, y) + 1);
             if (y > 0) d = std::min(d, at(x, y - 1) + 1);
             if (x > 0 && y > 0) d = std::min(d, at(x - 1, y - 1) + 1.414f);
-            if (x + 1 < kWidth && y > 0) d = std::min(d, at(x + 1, y - 1) + 1.414f);
+            if (x + 1 < width && y > 0) d = std::min(d, at(x + 1, y - 1) + 1.414f);
         }
-    for (int y = kHeight - 1; y >= 0; --y)
-        for (int x = kWidth - 1; x >= 0; --x) {
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = width - 1; x >= 0; --x) {
             float& d = at(x, y);
-            if (x + 1 < kWidth) d = std::min(d, at(x + 1, y) + 1);
-            if (y + 1 < kHeight) d = std::min(d, at(x, y + 1) + 1);
-            if (x + 1 < kWidth && y + 1 < kHeight) d = std::min(d, at(x + 1, y + 1) + 1.414f);
-            if (x > 0 && y + 1 < kHeight) d = std::min(d, at(x - 1, y + 1) + 1.414f);
+            if (x + 1 < width) d = std::min(d, at(x + 1, y) + 1);
+            if (y + 1 < height) d = std::min(d, at(x, y + 1) + 1);
+            if (x + 1 < width && y + 1 < height) d = std::min(d, at(x + 1, y + 1) + 1.414f);
+            if (x > 0 && y + 1 < height) d = std::min(d, at(x - 1, y + 1) + 1.414f);
         }
 
-    QImage card(kWidth, kHeight, QImage::Format_RGB32);
+    QImage card = Canvas(QSize(kWidth, kHeight), scale, QImage::Format_RGB32);
     const QColor paperTop(248, 239, 214);
     const QColor paperBottom(232, 216, 180);
     const QColor edge(122, 92, 52);
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(card.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            const float d = at(x, y);
-            if (d <= 0) {
+        const float fy = Logical(y, scale);
+        for (int x = 0; x < width; ++x) {
+            // The distance in the card's own pixels, measured to the middle of a device pixel.
+            const float d = (at(x, y) + 0.5f * float(scale - 1)) / float(scale);
+            if (at(x, y) <= 0) {
                 line[x] = qRgb(255, 255, 255);
                 continue;
             }
-            const float cloud = Fbm(float(x) * 0.03f, float(y) * 0.03f, 4, 501) - 0.5f;
-            const float fibre = Noise(float(x) * 0.9f, float(y) * 0.25f, 503) - 0.5f;
-            QColor c = Mix(paperTop, paperBottom, float(y) / kHeight + 0.5f * cloud);
+            const float fx = Logical(x, scale);
+            const float cloud = Fbm(fx * 0.03f, fy * 0.03f, 4, 501) - 0.5f;
+            const float fibre = Noise(fx * 0.9f, fy * 0.25f, 503) - 0.5f;
+            QColor c = Mix(paperTop, paperBottom, fy / kHeight + 0.5f * cloud);
             c = Scaled(c, 1.0f + 0.03f * fibre + 0.012f * Speckle(x, y, 507));
             // Darker towards the edge, as old paper is.
             c = Mix(c, QColor(214, 186, 136), std::clamp(1.0f - (d - 1.0f) / 9.0f, 0.0f, 1.0f) * 0.55f);
@@ -397,8 +411,8 @@ QImage Card(QImage* mask)
     p.end();
 
     // Nothing inside the card may come out pure white: that is the colour of the surroundings.
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             const bool in = qRed(mask->pixel(x, y)) == 0;
             if (!in)
                 card.setPixel(x, y, qRgb(255, 255, 255));
@@ -408,7 +422,7 @@ QImage Card(QImage* mask)
     return card;
 }
 
-QImage Credits()
+QImage Credits(int scale)
 {
     constexpr int kWidth = 250;
     constexpr int kFrame = 120;
@@ -424,7 +438,7 @@ QImage Credits()
         {QStringLiteral("Tabula"), QStringLiteral("удачной игры!")},
     };
     const Fonts& fonts = LoadFonts();
-    QImage strip(kWidth, kFrame * 5, QImage::Format_RGB32);
+    QImage strip = Canvas(QSize(kWidth, kFrame * 5), scale, QImage::Format_RGB32);
     strip.fill(Qt::black);
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing);

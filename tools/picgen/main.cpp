@@ -1,6 +1,8 @@
 // Draws every picture of the program and writes it into the assets directory, together with the
 // about card's window shape, which is computed from the card's own outline, and the program's
-// icon into the packaging's icon theme folder.
+// icon into the packaging's icon theme folder. Each picture is drawn twice: at its own size, and
+// at twice the size for high-density screens ("board@2x.jpg"), with the card's shape at that size
+// beside it ("card@2x.mask2").
 
 #include "picgen/Drawing.h"
 #include "picgen/Icons.h"
@@ -69,12 +71,13 @@ bool ReplaceMask2Block(QByteArray& form, const QByteArrayList& hex)
     return true;
 }
 
-bool WriteRegion(const QString& dir, const QImage& mask)
+bool WriteRegion(const QString& dir, const QImage& mask, int scale)
 {
     const std::vector<RegionRect> rects = RegionRectsFromMask(mask, qRgb(0, 0, 0));
     const QByteArray data = BuildMask2(rects);
     const std::optional<RegionData> region = ParseMask2(data);
-    if (!region || region->bounds != RegionRect{8, 1, 382, 239}) {
+    const RegionRect bounds{8 * scale, 1 * scale, 382 * scale, 239 * scale};
+    if (!region || region->bounds != bounds) {
         std::fprintf(stderr, "picgen: the card's region has the wrong bounding box\n");
         return false;
     }
@@ -82,8 +85,12 @@ bool WriteRegion(const QString& dir, const QImage& mask)
     for (size_t i = 0; i < rects.size(); ++i)
         if (i == 0 || rects[i].top != rects[i - 1].top)
             ++bands;
-    std::printf("card region: N = %lld, nCount = %zu, %d bands, bounds (8,1)-(382,239)\n",
-                static_cast<long long>(data.size() - 4), rects.size(), bands);
+    std::printf("card region at %dx: N = %lld, nCount = %zu, %d bands, bounds (%d,%d)-(%d,%d)\n", scale,
+                static_cast<long long>(data.size() - 4), rects.size(), bands, bounds.left, bounds.top, bounds.right,
+                bounds.bottom);
+    // The window definition holds the shape at scale 1; the larger one is a file of its own.
+    if (scale != 1)
+        return Write(dir + QStringLiteral("/card@%1x.mask2").arg(scale), data);
 
     const QByteArrayList hex = HexLines(data);
     const QString formPath = dir + QStringLiteral("/Unit3.form");
@@ -117,26 +124,34 @@ int main(int argc, char** argv)
     }
 
     using namespace picgen;
-    const QImage board = Board();
-    const QImage blue = Checker(QSize(64, 62), QColor(120, 170, 255), QColor(28, 78, 200), QColor(8, 28, 96));
-    const QImage orange = Checker(QSize(58, 58), QColor(255, 206, 120), QColor(236, 120, 20), QColor(140, 54, 4));
-    QList<QRgb> glyphPalette;
-    const QImage glyph = RollGlyph(&glyphPalette);
-    QList<QRgb> digitPalette;
-    const QImage digits = Digits(&digitPalette);
-    QImage mask;
-    const QImage card = Card(&mask);
-
     bool ok = true;
-    ok &= Write(dir + QStringLiteral("/board.jpg"), EncodeJpeg(board, 90));
-    ok &= Write(dir + QStringLiteral("/checker-blue.bmp"), EncodeBmp24(blue));
-    ok &= Write(dir + QStringLiteral("/checker-orange.bmp"), EncodeBmp24(orange));
-    ok &= Write(dir + QStringLiteral("/glyph-roll.bmp"), EncodeBmp4(glyph, glyphPalette));
-    ok &= Write(dir + QStringLiteral("/digits.bmp"), EncodeBmp4(digits, digitPalette));
-    ok &= Write(dir + QStringLiteral("/splash.bmp"), EncodeBmp24(Splash(board, blue, orange)));
-    ok &= Write(dir + QStringLiteral("/card.bmp"), EncodeBmp24(card));
-    ok &= Write(dir + QStringLiteral("/credits.bmp"), EncodeBmp24(Credits()));
-    ok &= WriteRegion(dir, mask);
+    for (const int scale : {1, 2}) {
+        auto path = [&](const char* stem, const char* extension) {
+            const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+            return dir + QLatin1Char('/') + QLatin1String(stem) + suffix + QLatin1Char('.') + QLatin1String(extension);
+        };
+        const QImage board = Board(scale);
+        const QImage blue =
+            Checker(QSize(64, 62), QColor(120, 170, 255), QColor(28, 78, 200), QColor(8, 28, 96), scale);
+        const QImage orange =
+            Checker(QSize(58, 58), QColor(255, 206, 120), QColor(236, 120, 20), QColor(140, 54, 4), scale);
+        QList<QRgb> glyphPalette;
+        const QImage glyph = RollGlyph(&glyphPalette, scale);
+        QList<QRgb> digitPalette;
+        const QImage digits = Digits(&digitPalette, scale);
+        QImage mask;
+        const QImage card = Card(&mask, scale);
+
+        ok &= Write(path("board", "jpg"), EncodeJpeg(board, 90));
+        ok &= Write(path("checker-blue", "bmp"), EncodeBmp24(blue));
+        ok &= Write(path("checker-orange", "bmp"), EncodeBmp24(orange));
+        ok &= Write(path("glyph-roll", "bmp"), EncodeBmp4(glyph, glyphPalette));
+        ok &= Write(path("digits", "bmp"), EncodeBmp4(digits, digitPalette));
+        ok &= Write(path("splash", "bmp"), EncodeBmp24(Splash(board, blue, orange, scale)));
+        ok &= Write(path("card", "bmp"), EncodeBmp24(card));
+        ok &= Write(path("credits", "bmp"), EncodeBmp24(Credits(scale)));
+        ok &= WriteRegion(dir, mask, scale);
+    }
     const QString icons = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TABULA_ICONS_DIR);
     ok &= WriteIcons(icons, QStringLiteral(TABULA_APP_ID));
     return ok ? 0 : 1;

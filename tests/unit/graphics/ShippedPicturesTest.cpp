@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QImage>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,4 +172,108 @@ TEST(ShippedPictures, CardOutlineIsTheStoredRegionAndHoldsTheControls)
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
                 ASSERT_EQ(mask.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+}
+
+namespace {
+
+QImage Decoded(const QString& name)
+{
+    const QByteArray file = Asset(name);
+    return name.endsWith(QLatin1String(".jpg")) ? DecodeJpeg(file) : DecodeBmp(file);
+}
+
+// The mean difference per channel between a picture and the twice-size one reduced by averaging
+// each 2 x 2 block, and the share of those blocks whose four pixels are not all alike.
+std::pair<double, double> Against(const QImage& ordinary, const QImage& twice)
+{
+    double difference = 0;
+    int detailed = 0;
+    for (int y = 0; y < ordinary.height(); ++y)
+        for (int x = 0; x < ordinary.width(); ++x) {
+            const QRgb block[4] = {twice.pixel(2 * x, 2 * y), twice.pixel(2 * x + 1, 2 * y),
+                                   twice.pixel(2 * x, 2 * y + 1), twice.pixel(2 * x + 1, 2 * y + 1)};
+            int r = 0, g = 0, b = 0;
+            for (QRgb p : block) {
+                r += qRed(p);
+                g += qGreen(p);
+                b += qBlue(p);
+            }
+            const QRgb one = ordinary.pixel(x, y);
+            difference += std::abs(r / 4.0 - qRed(one)) + std::abs(g / 4.0 - qGreen(one)) + std::abs(b / 4.0 - qBlue(one));
+            detailed += !(block[0] == block[1] && block[1] == block[2] && block[2] == block[3]);
+        }
+    const double n = double(ordinary.width()) * ordinary.height();
+    return {difference / (3 * n), detailed / n};
+}
+
+} // namespace
+
+TEST(ShippedPictures, TwiceSizePicturesAreTheSameDrawingWithDetailOfTheirOwn)
+{
+    // The shares of blocks with detail are low where a picture is mostly flat colour.
+    struct Case {
+        const char* name;
+        const char* twice;
+        double minDetail;
+        bool keyed;
+    };
+    const std::vector<Case> cases = {
+        {"board.jpg", "board@2x.jpg", 0.6, false},
+        {"checker-blue.bmp", "checker-blue@2x.bmp", 0.3, true},
+        {"checker-orange.bmp", "checker-orange@2x.bmp", 0.3, true},
+        {"glyph-roll.bmp", "glyph-roll@2x.bmp", 0.05, true},
+        {"digits.bmp", "digits@2x.bmp", 0.05, false},
+        {"splash.bmp", "splash@2x.bmp", 0.3, false},
+        {"card.bmp", "card@2x.bmp", 0.5, true},
+        {"credits.bmp", "credits@2x.bmp", 0.02, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.twice);
+        const QImage ordinary = Decoded(QString::fromLatin1(c.name));
+        const QImage twice = Decoded(QString::fromLatin1(c.twice));
+        ASSERT_FALSE(twice.isNull());
+        ASSERT_EQ(twice.size(), ordinary.size() * 2);
+        if (!QString::fromLatin1(c.name).endsWith(QLatin1String(".jpg"))) {
+            EXPECT_EQ(BitsPerPixel(Asset(QString::fromLatin1(c.twice))), BitsPerPixel(Asset(QString::fromLatin1(c.name))));
+        }
+        // The see-through colour stays the same, so the program keys both alike.
+        if (c.keyed) {
+            EXPECT_EQ(twice.pixel(0, twice.height() - 1), ordinary.pixel(0, ordinary.height() - 1));
+        }
+        const auto [difference, detail] = Against(ordinary, twice);
+        EXPECT_LT(difference, 12.0);
+        EXPECT_GT(detail, c.minDetail);
+    }
+}
+
+TEST(ShippedPictures, TwiceSizeCardShapeIsItsOutlineInSinglePixelSteps)
+{
+    const QImage twice = DecodeBmp(Asset(QStringLiteral("card@2x.bmp")));
+    const QByteArray stored = Asset(QStringLiteral("card@2x.mask2"));
+    const std::optional<RegionData> region = ParseMask2(stored);
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->bounds, (RegionRect{16, 2, 764, 478}));
+    EXPECT_EQ(region->rects, RegionRectsFromMask(CardMask(twice), qRgb(0, 0, 0)));
+    // Not the ordinary outline doubled: some edges lie on odd pixels.
+    int odd = 0;
+    for (const RegionRect& r : region->rects)
+        odd += (r.left % 2) + (r.right % 2) + (r.top % 2) + (r.bottom % 2);
+    EXPECT_GT(odd, 50);
+    // And it follows the ordinary outline: the two differ only along the edge.
+    const std::optional<RegionData> ordinary = ParseMask2(StoredRegion());
+    ASSERT_TRUE(ordinary);
+    int area = 0, apart = 0;
+    auto covers = [](const RegionData& d, int x, int y) {
+        for (const RegionRect& r : d.rects)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                return true;
+        return false;
+    };
+    for (int y = 0; y < 500; y += 1)
+        for (int x = 0; x < 770; x += 3) {
+            const bool in = covers(*region, x, y);
+            area += in;
+            apart += in != covers(*ordinary, x / 2, y / 2);
+        }
+    EXPECT_LT(apart, area / 50);
 }
