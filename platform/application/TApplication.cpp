@@ -1,7 +1,9 @@
 #include "application/TApplication.h"
 
+#include "application/ErrorBox.h"
 #include "drawing/TFont.h"
 #include "forms/TForm.h"
+#include "system/Display.h"
 #include "system/WindowSystem.h"
 
 #include <QApplication>
@@ -43,7 +45,10 @@ void PrepareEnvironment() {
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   PrepareEnvironment();
   // Tests may already run a toolkit application of their own; there can be only one.
-  if (!QCoreApplication::instance()) qt_ = std::make_unique<GuardedApplication>(argc, argv);
+  if (!QCoreApplication::instance()) {
+    RequireDisplay(argc, argv);
+    qt_ = std::make_unique<GuardedApplication>(argc, argv);
+  }
   qApp->setQuitOnLastWindowClosed(false);
   Application = this;
 }
@@ -51,10 +56,13 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
 TApplication::~TApplication() {
   DestroyComponents();
   if (Application == this) Application = nullptr;
+  errorBox_.reset();
   qt_.reset();
 }
 
 void TApplication::Initialize() { InstallEmbeddedFonts(); }
+
+TForm* TApplication::MainForm() const { return mainForm_.data(); }
 
 void TApplication::AdoptForm(TForm* form) {
   if (!mainForm_) mainForm_ = form;
@@ -130,11 +138,6 @@ void TApplication::ShowFatalError(const String& message) {
 }
 
 void TApplication::ShowError(const String& message) {
-  // Shown from the loop, never inside a mouse grab or an open menu.
-  QTimer::singleShot(0, qApp, [message] {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tabula"), QString::fromStdString(message), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-  });
+  if (!errorBox_) errorBox_ = std::make_unique<TErrorBox>();
+  errorBox_->Report(message);
 }

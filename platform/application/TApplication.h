@@ -2,11 +2,13 @@
 
 #include "core/TComponent.h"
 
+#include <QPointer>
 #include <exception>
 #include <memory>
 #include <utility>
 
 class QApplication;
+class TErrorBox;
 class TForm;
 
 // The application object: owns the windows, runs the event loop and is the one place where
@@ -31,7 +33,8 @@ public:
   void Terminate();
   bool Terminated() const { return terminated_; }
 
-  TForm* MainForm() const { return mainForm_; }
+  // The first window created; once it is destroyed, the next window created takes its place.
+  TForm* MainForm() const;
 
   // Every call into the program's handlers goes through here.
   template <class F> void Dispatch(F&& call) noexcept {
@@ -55,7 +58,8 @@ private:
   void ShowError(const String& message);
 
   std::unique_ptr<QApplication> qt_;
-  TForm* mainForm_ = nullptr;
+  std::unique_ptr<TErrorBox> errorBox_;
+  QPointer<TForm> mainForm_;
   bool terminated_ = false;
   bool showErrors_ = true;
   String lastError_;

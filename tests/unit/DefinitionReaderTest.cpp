@@ -1,4 +1,6 @@
-#include "TestApplication.h"
+#include "application/TApplication.h"
+
+#include "Polling.h"
 
 #include "components/TMenuItem.h"
 #include "components/TPopupMenu.h"
@@ -85,7 +87,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 std::string BuildError(const std::string& text) {
-  TestApplication();
   auto form = std::make_unique<TSampleForm>(nullptr);
   try {
     form->BuildFrom("sample.form", QByteArray::fromStdString(text));
@@ -98,7 +99,6 @@ std::string BuildError(const std::string& text) {
 } // namespace
 
 TEST(DefinitionReader, BuildsEveryObjectWithItsPropertiesFieldsAndHandlers) {
-  TestApplication();
   TSampleForm form(nullptr);
   form.BuildFrom("sample.form", kSample);
   ASSERT_NE(form.Image1, nullptr);
@@ -195,7 +195,6 @@ TEST(DefinitionReader, RefusesBrokenDefinitionsWithTheLineAndTheName) {
 }
 
 TEST(DefinitionReader, ABrokenDefinitionLeavesNoHalfBuiltObjectBehind) {
-  TestApplication();
   TSampleForm form(nullptr);
   EXPECT_THROW(form.BuildFrom("sample.form", QByteArray::fromStdString(Replace(kSample, "Label1: TLabel", "Label1: TNope"))),
                EDefinitionError);
