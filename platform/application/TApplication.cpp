@@ -1,6 +1,7 @@
 #include "application/TApplication.h"
 
 #include "application/ErrorBox.h"
+#include "application/FirstPaintGate.h"
 #include "drawing/TFont.h"
 #include "forms/TForm.h"
 #include "system/Display.h"
@@ -69,38 +70,6 @@ void TApplication::AdoptForm(TForm* form) {
   form->Build();
 }
 
-namespace {
-
-// Holds back the painting of windows shown before the loop ran until the main window has
-// painted. The main window is shown last and lies on top, but the window system may map it a
-// moment after the others; without this the board flashes on screen before the splash.
-class FirstPaintGate : public QObject {
-public:
-  FirstPaintGate(QWindow* main, std::vector<QPointer<QWidget>> held) : QObject(main), held_(std::move(held)) {
-    for (QWidget* w : held_) w->setUpdatesEnabled(false);
-    main->installEventFilter(this);
-  }
-
-  // The window paints as soon as it is first exposed, so the gate opens right after that.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-      watched->removeEventFilter(this);
-      // After this paint has reached the screen.
-      QTimer::singleShot(0, this, [this] {
-        for (QWidget* w : held_)
-          if (w) w->setUpdatesEnabled(true);
-        deleteLater();
-      });
-    }
-    return false;
-  }
-
-private:
-  std::vector<QPointer<QWidget>> held_;
-};
-
-} // namespace
-
 int TApplication::Run() {
   if (terminated_) return 0;
   if (mainForm_) {
@@ -108,7 +77,7 @@ int TApplication::Run() {
     for (TComponent* c : Components())
       if (auto* form = dynamic_cast<TForm*>(c); form && form != mainForm_ && form->isVisible()) shown.emplace_back(form);
     mainForm_->winId();
-    if (!shown.empty() && mainForm_->windowHandle()) new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+    if (!shown.empty() && mainForm_->windowHandle()) new TFirstPaintGate(mainForm_->windowHandle(), std::move(shown));
     mainForm_->Show();
   }
   return QApplication::exec();

@@ -22,10 +22,17 @@ public:
 
   // Creates a window from its embedded definition. The reference is set before the window is
   // built, so it is valid before any of its handlers can run. The first window is the main one.
+  // A window whose definition fails is destroyed and the reference emptied again.
   template <class T> void CreateForm(T*& reference) {
     T* form = new T(this);
     reference = form;
-    AdoptForm(form);
+    try {
+      AdoptForm(form);
+    } catch (...) {
+      reference = nullptr;
+      delete form;
+      throw;
+    }
   }
 
   // Shows the main window and dispatches events until Terminate; returns the exit code.

@@ -10,7 +10,24 @@ class Loader {
 public:
   Loader(const std::string& definitionName, TFormMembers& members) : name_(definitionName), members_(members), context_(members) {}
 
+  // A window is built whole or not at all: on the first error every object made so far is
+  // destroyed, last made first, and every field is emptied again.
   void Load(TComponent* root, const std::string& rootKind, const TDefObject& tree) {
+    try {
+      LoadAll(root, rootKind, tree);
+    } catch (...) {
+      context_.TakeFixups();
+      members_.UnbindAll();
+      while (!created_.empty()) {
+        delete created_.back();
+        created_.pop_back();
+      }
+      throw;
+    }
+  }
+
+private:
+  void LoadAll(TComponent* root, const std::string& rootKind, const TDefObject& tree) {
     if (tree.className != rootKind)
       Fail(tree.line, "the window is of kind '" + tree.className + "', expected '" + rootKind + "'");
     const TClassInfo* formInfo = TClassRegistry::Instance().Find("TForm");
@@ -22,7 +39,7 @@ public:
       try {
         fixup.run();
       } catch (const std::exception& e) {
-        Fail(fixup.line, e.what());
+        Fail(fixup.line, fixup.property + ": " + e.what());
       }
     }
     std::string unbound = members_.FirstUnboundField();
@@ -30,7 +47,6 @@ public:
     root->Loaded();
   }
 
-private:
   [[noreturn]] void Fail(int line, const std::string& what) const {
     throw EDefinitionError(name_ + ", line " + std::to_string(line) + ": " + what);
   }
@@ -40,16 +56,12 @@ private:
       const TClassInfo* info = TClassRegistry::Instance().Find(child.className);
       if (!info || !info->create) Fail(child.line, "unknown kind '" + child.className + "' of object '" + child.name + "'");
       TComponent* component = info->create(context_.Root());
+      created_.push_back(component);
       component->SetName(child.name);
-      if (!parent->AcceptsChild(component)) {
-        delete component;
+      if (!parent->AcceptsChild(component))
         Fail(child.line, "'" + child.name + "' (" + child.className + ") cannot be placed inside '" + object.name + "'");
-      }
       std::string error = members_.BindField(child.name, component);
-      if (!error.empty()) {
-        delete component;
-        Fail(child.line, error + " for object '" + child.name + "' (" + child.className + ")");
-      }
+      if (!error.empty()) Fail(child.line, error + " for object '" + child.name + "' (" + child.className + ")");
       parent->InsertChild(component);
       SetProperties(component, *info, child);
       LoadChildren(component, child);
@@ -62,11 +74,13 @@ private:
       auto it = info.properties.find(property.name);
       if (it == info.properties.end())
         Fail(property.line, "unknown property '" + property.name + "' of '" + object.name + "' (" + object.className + ")");
+      const std::string where = "property '" + property.name + "' of '" + object.name + "'";
       try {
         context_.SetLine(property.line);
+        context_.SetProperty(where);
         it->second(component, property.value, context_);
       } catch (const std::exception& e) {
-        Fail(property.line, "property '" + property.name + "' of '" + object.name + "': " + e.what());
+        Fail(property.line, where + ": " + e.what());
       }
     }
   }
@@ -74,6 +88,7 @@ private:
   std::string name_;
   TFormMembers& members_;
   TLoadContext context_;
+  std::vector<TComponent*> created_;
 };
 
 } // namespace
