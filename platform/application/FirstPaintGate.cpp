@@ -1,5 +1,7 @@
 #include "application/FirstPaintGate.h"
 
+#include "drawing/TPicture.h"
+
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
@@ -24,7 +26,14 @@ bool TFirstPaintGate::eventFilter(QObject* watched, QEvent* event) {
 void TFirstPaintGate::Open() {
   if (opening_) return;
   opening_ = true;
+  // Under some window managers (weston's) the held window is exposed only while it is held,
+  // and the update that enabling schedules never paints it: paint it here.
   for (QWidget* w : held_)
-    if (w) w->setUpdatesEnabled(true);
+    if (w) {
+      w->setUpdatesEnabled(true);
+      w->repaint();
+    }
+  // The pictures of the windows not on screen yet are decoded now, long before they show.
+  TPicture::DecodeAll();
   deleteLater();
 }

@@ -3,6 +3,7 @@
 #include "application/ErrorBox.h"
 #include "application/FirstPaintGate.h"
 #include "drawing/TFont.h"
+#include "drawing/TPicture.h"
 #include "forms/TForm.h"
 #include "system/Display.h"
 #include "system/WindowSystem.h"
@@ -36,9 +37,8 @@ void PrepareEnvironment() {
   // Qt's own dispatcher sends requests made from timers at once; the GLib one may hold them.
   if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   // A client cannot raise its windows on Wayland, so the handover needs X where X is offered.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-      !qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb");
 }
 
 } // namespace
@@ -52,10 +52,15 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   }
   qApp->setQuitOnLastWindowClosed(false);
   Application = this;
+  SetDispatchHook(this);
+  if (!CanRaiseOwnWindows())
+    std::fprintf(stderr, "tabula: on Wayland a program cannot raise its own windows; a window shown over the "
+                         "main window hides it instead\n");
 }
 
 TApplication::~TApplication() {
   DestroyComponents();
+  if (DispatchHook() == this) SetDispatchHook(nullptr);
   if (Application == this) Application = nullptr;
   errorBox_.reset();
   qt_.reset();
@@ -66,7 +71,10 @@ void TApplication::Initialize() { InstallEmbeddedFonts(); }
 TForm* TApplication::MainForm() const { return mainForm_.data(); }
 
 void TApplication::AdoptForm(TForm* form) {
-  if (!mainForm_) mainForm_ = form;
+  if (!mainForm_) {
+    mainForm_ = form;
+    form->SetEndsProgram([this] { Terminate(); });
+  }
   form->Build();
 }
 
@@ -77,7 +85,13 @@ int TApplication::Run() {
     for (TComponent* c : Components())
       if (auto* form = dynamic_cast<TForm*>(c); form && form != mainForm_ && form->isVisible()) shown.emplace_back(form);
     mainForm_->winId();
-    if (!shown.empty() && mainForm_->windowHandle()) new TFirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+    if (!CanRaiseOwnWindows()) {
+      // A window mapped before the main one lies over it there, and nothing can bring the main
+      // window up: such windows wait unmapped until the program shows them again.
+      for (QWidget* w : shown) w->hide();
+      shown.clear();
+    }
+    if (mainForm_->windowHandle()) new TFirstPaintGate(mainForm_->windowHandle(), std::move(shown));
     mainForm_->Show();
   }
   return QApplication::exec();
@@ -86,6 +100,14 @@ int TApplication::Run() {
 void TApplication::Terminate() {
   terminated_ = true;
   QCoreApplication::exit(0);
+}
+
+void TApplication::Dispatch(TDispatchCall call) noexcept {
+  try {
+    call();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
 }
 
 void TApplication::HandleException(std::exception_ptr error) noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Dispatch.h"
 #include "core/TComponent.h"
 
 #include <QPointer>
@@ -12,8 +13,8 @@ class TErrorBox;
 class TForm;
 
 // The application object: owns the windows, runs the event loop and is the one place where
-// an exception escaping a handler is caught and shown.
-class TApplication : public TComponent {
+// an exception escaping a handler is caught and shown. It installs itself as the dispatch hook.
+class TApplication : public TComponent, public TDispatchHook {
 public:
   TApplication(int& argc, char** argv);
   ~TApplication() override;
@@ -44,13 +45,7 @@ public:
   TForm* MainForm() const;
 
   // Every call into the program's handlers goes through here.
-  template <class F> void Dispatch(F&& call) noexcept {
-    try {
-      std::forward<F>(call)();
-    } catch (...) {
-      HandleException(std::current_exception());
-    }
-  }
+  void Dispatch(TDispatchCall call) noexcept override;
   void HandleException(std::exception_ptr error) noexcept;
   // The message of the exception last shown; also what the message box says.
   const String& LastErrorMessage() const { return lastError_; }
@@ -73,12 +68,3 @@ private:
 };
 
 extern TApplication* Application;
-
-// Calls a handler of the program, if one is bound, through the application's dispatch point.
-template <class Handler, class... Args> void CallHandler(const Handler& handler, Args&&... args) {
-  if (!handler) return;
-  if (Application)
-    Application->Dispatch([&] { handler(std::forward<Args>(args)...); });
-  else
-    handler(std::forward<Args>(args)...);
-}

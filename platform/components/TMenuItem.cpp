@@ -1,6 +1,6 @@
 #include "components/TMenuItem.h"
 
-#include "application/TApplication.h"
+#include "core/Dispatch.h"
 
 #include "components/TPopupMenu.h"
 

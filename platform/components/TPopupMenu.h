@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/TComponent.h"
-#include "definitions/ClassRegistry.h"
+#include "definitions/PropertyTable.h"
 
 #include <QPointer>
 #include <vector>

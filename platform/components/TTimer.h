@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/TComponent.h"
-#include "definitions/ClassRegistry.h"
+#include "definitions/PropertyTable.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 // A message-based timer. It ticks every Interval milliseconds while it is enabled, has a
@@ -38,4 +39,7 @@ private:
   QTimer timer_;
   bool enabled_ = true;
   int interval_ = 1000;
+  // Counted only for scripts/bench, which sets TABULA_COUNT_TICKS.
+  int ticks_ = 0;
+  QElapsedTimer running_;
 };

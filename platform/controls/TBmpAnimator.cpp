@@ -10,7 +10,8 @@ TBmpAnimator::TBmpAnimator(TComponent* owner) : TControl(owner) {
   resize(50, 50);
   // A coarse timer wanders by several per cent; the credits keep their one-second beat.
   timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { Beat(); });
+  clock_.start();
   UpdateTimer();
 }
 
@@ -36,6 +37,7 @@ void TBmpAnimator::SetOrientation(TAnimOrientation orientation) {
 
 void TBmpAnimator::SetDirection(TAnimDirection direction) {
   if (direction == direction_) return;
+  CatchUp();
   direction_ = direction;
   step_ = direction == tdBackward ? -1 : 1;
 }
@@ -46,11 +48,20 @@ void TBmpAnimator::SetSpeed(int speed) {
   UpdateTimer();
 }
 
-void TBmpAnimator::SetMin(int min) { min_ = min; }
+void TBmpAnimator::SetMin(int min) {
+  if (min == min_) return;
+  CatchUp();
+  min_ = min;
+}
 
-void TBmpAnimator::SetMax(int max) { max_ = max; }
+void TBmpAnimator::SetMax(int max) {
+  if (max == max_) return;
+  CatchUp();
+  max_ = max;
+}
 
 void TBmpAnimator::SetPosition(int position) {
+  CatchUp();
   position_ = position;
   step_ = direction_ == tdBackward ? -1 : 1;
   if (position == frame_) return;
@@ -78,15 +89,51 @@ void TBmpAnimator::SetEnabled(bool enabled) {
 
 int TBmpAnimator::Interval() const { return enabled_ && speed_ > 0 ? std::max(1, 1000 / speed_) : 0; }
 
+int TBmpAnimator::CurrentFrame() const {
+  const_cast<TBmpAnimator*>(this)->CatchUp();
+  return frame_;
+}
+
 void TBmpAnimator::UpdateTimer() {
   const int interval = Interval();
-  if (interval == 0) {
+  // Starting a running beat again would restart its interval, so only a change restarts it.
+  if (interval == beat_) return;
+  CatchUp();
+  beat_ = interval;
+  lastBeat_ = clock_.elapsed();
+  if (beat_ > 0 && isVisible())
+    timer_.start(beat_);
+  else
     timer_.stop();
-    return;
+}
+
+void TBmpAnimator::Beat() {
+  lastBeat_ += beat_;
+  // The first beat after a show may have come early, to keep the phase; the rest are regular.
+  if (timer_.interval() != beat_) timer_.setInterval(beat_);
+  Tick();
+}
+
+void TBmpAnimator::CatchUp() {
+  // While the timer runs it ticks for itself; while it waits, the beats it let pass are counted.
+  if (beat_ == 0 || timer_.isActive()) return;
+  const qint64 now = clock_.elapsed();
+  while (now - lastBeat_ >= beat_) {
+    frame_ = NextFrame(frame_, step_, min_, max_, direction_);
+    lastBeat_ += beat_;
   }
-  // Starting a running timer again would restart its interval, so only a change restarts it.
-  if (timer_.isActive() && timer_.interval() == interval) return;
-  timer_.start(interval);
+}
+
+void TBmpAnimator::showEvent(QShowEvent* event) {
+  TControl::showEvent(event);
+  if (beat_ == 0 || timer_.isActive()) return;
+  CatchUp();
+  timer_.start(static_cast<int>(beat_ - (clock_.elapsed() - lastBeat_)));
+}
+
+void TBmpAnimator::hideEvent(QHideEvent* event) {
+  TControl::hideEvent(event);
+  timer_.stop();
 }
 
 int TBmpAnimator::NextFrame(int current, int& step, int min, int max, TAnimDirection direction) {
@@ -105,25 +152,27 @@ int TBmpAnimator::NextFrame(int current, int& step, int min, int max, TAnimDirec
 }
 
 void TBmpAnimator::Tick() {
+  CatchUp();
   frame_ = NextFrame(frame_, step_, min_, max_, direction_);
   // The new frame is drawn now, not whenever the window next repaints; hidden, this is a no-op.
   repaint();
 }
 
-void TBmpAnimator::BitmapChanged() {
-  // The see-through colour is taken out once here, not at every paint.
-  drawn_ = bitmap_.Empty() ? QImage() : transparent_ ? bitmap_.Transparent() : bitmap_.Image();
-  update();
+void TBmpAnimator::BitmapChanged() { update(); }
+
+const QImage& TBmpAnimator::Drawn() const {
+  // Decoded on the first paint; the see-through copy is made once and shared.
+  return transparent_ ? bitmap_.Transparent() : bitmap_.Image();
 }
 
 QRect TBmpAnimator::FrameRect(int frame) const {
-  if (drawn_.isNull() || frame < 0 || frame >= numFrames_) return {};
+  if (bitmap_.Empty() || frame < 0 || frame >= numFrames_) return {};
   if (orientation_ == toVertical) {
-    const int h = drawn_.height() / numFrames_;
-    return QRect(0, frame * h, drawn_.width(), h);
+    const int h = bitmap_.Height() / numFrames_;
+    return QRect(0, frame * h, bitmap_.Width(), h);
   }
-  const int w = drawn_.width() / numFrames_;
-  return QRect(frame * w, 0, w, drawn_.height());
+  const int w = bitmap_.Width() / numFrames_;
+  return QRect(frame * w, 0, w, bitmap_.Height());
 }
 
 void TBmpAnimator::paintEvent(QPaintEvent*) {
@@ -133,5 +182,5 @@ void TBmpAnimator::paintEvent(QPaintEvent*) {
   if (source.isEmpty()) return;
   QPoint at(0, 0);
   if (center_) at = QPoint((width() - source.width()) / 2, (height() - source.height()) / 2);
-  painter.drawImage(at, drawn_, source);
+  painter.drawImage(at, Drawn(), source);
 }

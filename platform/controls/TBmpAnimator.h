@@ -3,6 +3,7 @@
 #include "controls/TControl.h"
 #include "drawing/TPicture.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 enum class TAnimOrientation { toVertical, toHorizontal };
@@ -41,10 +42,12 @@ public:
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
 
-  int CurrentFrame() const { return frame_; }
+  int CurrentFrame() const;
   // The timer's interval in milliseconds; 0 while it does not run.
   int Interval() const;
-  bool Running() const { return timer_.isActive(); }
+  // Hidden, the animator keeps its beat without waking the program: the frames it would have
+  // shown are counted when it is shown again or asked for its frame.
+  bool Running() const { return beat_ > 0; }
   // What one tick of the timer does: move to the next frame and draw it at once.
   void Tick();
 
@@ -71,15 +74,22 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
 private:
   void BitmapChanged();
   void UpdateTimer();
+  void Beat();
+  void CatchUp();
+  const QImage& Drawn() const;
   QRect FrameRect(int frame) const;
 
   TPicture bitmap_;
-  QImage drawn_;
   QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 lastBeat_ = 0;
+  int beat_ = 0;
   TAnimOrientation orientation_ = toVertical;
   TAnimDirection direction_ = tdForward;
   int numFrames_ = 1;

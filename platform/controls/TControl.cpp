@@ -1,7 +1,7 @@
 #include "controls/TControl.h"
 
-#include "application/TApplication.h"
 #include "components/TPopupMenu.h"
+#include "core/Dispatch.h"
 
 #include <QMouseEvent>
 

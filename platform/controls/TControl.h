@@ -2,7 +2,7 @@
 
 #include "core/TComponent.h"
 #include "core/Types.h"
-#include "definitions/ClassRegistry.h"
+#include "definitions/PropertyTable.h"
 
 #include <QWidget>
 

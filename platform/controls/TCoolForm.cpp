@@ -1,6 +1,6 @@
 #include "controls/TCoolForm.h"
 
-#include "forms/TForm.h"
+#include "controls/TWindowFrame.h"
 #include "graphics/RegionData.h"
 #include "system/WindowSystem.h"
 
@@ -35,8 +35,8 @@ void TCoolForm::Loaded() { TakeOverWindow(); }
 
 void TCoolForm::TakeOverWindow() {
   // Changing a window's frame hides it, so a window that has none already is left alone.
-  if (auto* form = dynamic_cast<TForm*>(window()); form && form->BorderStyle() != bsNone)
-    form->SetBorderStyle(bsNone);
+  if (auto* frame = dynamic_cast<TWindowFrame*>(window()); frame && frame->BorderStyle() != bsNone)
+    frame->SetBorderStyle(bsNone);
   if (pos() != QPoint(0, 0)) move(0, 0);
 }
 
@@ -83,8 +83,14 @@ void TCoolForm::mousePressEvent(QMouseEvent* e) {
     if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
     return;
   }
+  if (movesIgnored_) {
+    if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
+    return;
+  }
   // The system move loses the button release on X11, so the window follows the cursor here.
   dragging_ = true;
+  moveAsked_.invalidate();
+  moveAnswered_ = !QueryWindowOrigin(window()->windowHandle(), originAtPress_);
   pressGlobal_ = e->globalPosition().toPoint();
   windowAtPress_ = window()->pos();
 }
@@ -98,6 +104,21 @@ void TCoolForm::mouseMoveEvent(QMouseEvent* e) {
   }
   const QPoint target = windowAtPress_ + e->globalPosition().toPoint() - pressGlobal_;
   if (target == window()->pos()) return;
+  if (!moveAsked_.isValid()) {
+    moveAsked_.start();
+  } else if (!moveAnswered_) {
+    // Some window managers (weston's) place their windows themselves and ignore a program's
+    // moves; they carry out a move begun on their side instead, from then on.
+    QPoint now;
+    if (!QueryWindowOrigin(window()->windowHandle(), now) || now != originAtPress_) {
+      moveAnswered_ = true;
+    } else if (moveAsked_.elapsed() > kMoveAnswerMs) {
+      movesIgnored_ = true;
+      dragging_ = false;
+      if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
+      return;
+    }
+  }
   window()->move(target);
   FlushWindowSystem();
 }

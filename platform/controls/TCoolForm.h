@@ -3,6 +3,7 @@
 #include "controls/TControl.h"
 #include "drawing/TPicture.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRegion>
 
@@ -47,4 +48,10 @@ private:
   QPoint windowAtPress_;
   bool hasRegion_ = false;
   bool dragging_ = false;
+  // How long the window may take to follow the first move before the moves count as ignored.
+  static constexpr int kMoveAnswerMs = 250;
+  QElapsedTimer moveAsked_;
+  QPoint originAtPress_;
+  bool moveAnswered_ = false;
+  bool movesIgnored_ = false;
 };

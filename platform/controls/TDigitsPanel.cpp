@@ -21,8 +21,15 @@ void TDigitsPanel::SetValue(int value) {
   for (int i = 0; i < length_; ++i) modulus *= 10;
   const int stored = static_cast<int>(std::llabs(static_cast<long long>(value)) % modulus);
   if (stored == value_) return;
+  const QString before = Text();
   value_ = stored;
-  update();
+  // Only the cells whose digit changed are drawn again: a clock tick is usually one cell.
+  const QString after = Text();
+  const int cellW = digits_.Width() / kCells;
+  const int inner = BevelsWidth() + margin_;
+  for (int i = 0; i < after.size(); ++i)
+    if (i >= before.size() || before[i] != after[i])
+      update(inner + i * (cellW + margin_), inner, cellW, digits_.Height());
 }
 
 void TDigitsPanel::SetLength(int length) {

@@ -4,24 +4,31 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 TGauge::TGauge(TComponent* owner) : TControl(owner) { resize(100, 100); }
 
 void TGauge::SetProgress(int progress) {
-  progress = std::clamp(progress, min_, std::max(min_, max_));
+  progress = ClampedProgress(progress);
   if (progress == progress_) return;
   progress_ = progress;
   update();
 }
 
+int TGauge::ClampedProgress(int progress) const { return std::clamp(progress, min_, std::max(min_, max_)); }
+
 void TGauge::SetMinValue(int value) {
   if (value == min_) return;
   min_ = value;
+  // A range that shrinks past the progress takes the progress with it.
+  progress_ = ClampedProgress(progress_);
   update();
 }
 
 void TGauge::SetMaxValue(int value) {
   if (value == max_) return;
   max_ = value;
+  progress_ = ClampedProgress(progress_);
   update();
 }
 

@@ -43,6 +43,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  int ClampedProgress(int progress) const;
+
   TFont font_;
   TGaugeKind kind_ = gkHorizontalBar;
   TColor backColor_ = clWhite;

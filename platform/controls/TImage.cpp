@@ -30,16 +30,17 @@ void TImage::SetTransparent(bool transparent) {
 }
 
 void TImage::PictureChanged() {
-  // The see-through colour is taken out once here, not at every paint.
-  drawn_ = picture_.Empty() ? QImage() : transparent_ ? picture_.Transparent() : picture_.Image();
   if (autoSize_ && !picture_.Empty()) resize(picture_.Width(), picture_.Height());
   update();
 }
 
 void TImage::paintEvent(QPaintEvent*) {
-  if (drawn_.isNull()) return;
+  if (picture_.Empty()) return;
+  // Decoded on the first paint; the see-through copy is made once and shared.
+  const QImage& drawn = transparent_ ? picture_.Transparent() : picture_.Image();
+  if (drawn.isNull()) return;
   QPainter painter(this);
   QPoint at(0, 0);
-  if (center_) at = QPoint((width() - drawn_.width()) / 2, (height() - drawn_.height()) / 2);
-  painter.drawImage(at, drawn_);
+  if (center_) at = QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
+  painter.drawImage(at, drawn);
 }

@@ -35,7 +35,6 @@ private:
   void PictureChanged();
 
   TPicture picture_;
-  QImage drawn_;
   bool autoSize_ = false;
   bool center_ = false;
   bool transparent_ = false;

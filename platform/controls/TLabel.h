@@ -25,6 +25,7 @@ public:
     t.Font(&TLabel::Font, &TLabel::SetFont);
     t.Bool("AutoSize", &TLabel::SetAutoSize);
     t.Bool("Transparent", &TLabel::SetTransparent);
+    t.Override("Color");
     t.Color("Color", &TLabel::SetLabelColor);
   }
 

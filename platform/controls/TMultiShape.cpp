@@ -31,31 +31,37 @@ void TMultiShape::SetAngle(int angle) {
 }
 
 void TMultiShape::SetShapeW(int w) {
+  if (w == shapeW_) return;
   shapeW_ = w;
   update();
 }
 
 void TMultiShape::SetShapeH(int h) {
+  if (h == shapeH_) return;
   shapeH_ = h;
   update();
 }
 
 void TMultiShape::SetXMargin(int margin) {
+  if (margin == xMargin_) return;
   xMargin_ = margin;
   update();
 }
 
 void TMultiShape::SetYMargin(int margin) {
+  if (margin == yMargin_) return;
   yMargin_ = margin;
   update();
 }
 
 void TMultiShape::SetBorder(bool border) {
+  if (border == border_) return;
   border_ = border;
   update();
 }
 
 void TMultiShape::SetShadow(bool shadow) {
+  if (shadow == shadow_) return;
   shadow_ = shadow;
   update();
 }

@@ -26,7 +26,6 @@ void TSpeedButton::SetFont(const TFont& font) {
 
 void TSpeedButton::SetGlyph(const String& file) {
   glyph_ = TPicture::FromAsset(file);
-  glyphDrawn_ = glyph_.Transparent();
   update();
 }
 
@@ -100,7 +99,7 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
 
   const QFontMetrics metrics(qfont_);
   const QSize textSize(metrics.horizontalAdvance(text_), text_.isEmpty() ? 0 : metrics.height());
-  const QSize glyphSize = glyphDrawn_.isNull() ? QSize(0, 0) : glyphDrawn_.size();
+  const QSize glyphSize = glyph_.Empty() ? QSize(0, 0) : QSize(glyph_.Width(), glyph_.Height());
   const int gap = textSize.isEmpty() || glyphSize.isEmpty() ? 0 : spacing_;
   const bool vertical = layout_ == blGlyphTop || layout_ == blGlyphBottom;
   const int blockW = vertical ? std::max(textSize.width(), glyphSize.width()) : textSize.width() + gap + glyphSize.width();
@@ -127,7 +126,8 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     textAt = origin + QPoint(glyphSize.width() + gap, (blockH - textSize.height()) / 2);
     break;
   }
-  if (!glyphDrawn_.isNull()) painter.drawImage(glyphAt, glyphDrawn_);
+  // Decoded on the first paint; the see-through copy is made once and shared.
+  if (!glyph_.Empty()) painter.drawImage(glyphAt, glyph_.Transparent());
   if (!text_.isEmpty()) {
     painter.setFont(qfont_);
     painter.setPen(ToQColor(font_.Color));

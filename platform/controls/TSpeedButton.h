@@ -54,7 +54,6 @@ private:
   TFont font_;
   QFont qfont_;
   TPicture glyph_;
-  QImage glyphDrawn_;
   TButtonLayout layout_ = blGlyphLeft;
   int spacing_ = 4;
   bool flat_ = false;

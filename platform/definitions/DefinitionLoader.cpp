@@ -1,6 +1,6 @@
 #include "definitions/DefinitionLoader.h"
 
-#include "definitions/ClassRegistry.h"
+#include "definitions/KindRegistry.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionTree.h"
 
@@ -8,7 +8,8 @@ namespace {
 
 class Loader {
 public:
-  Loader(const std::string& definitionName, TFormMembers& members) : name_(definitionName), members_(members), context_(members) {}
+  Loader(const std::string& definitionName, TFormMembers& members, const TKindRegistry& kinds)
+      : name_(definitionName), members_(members), kinds_(kinds), context_(members) {}
 
   // A window is built whole or not at all: on the first error every object made so far is
   // destroyed, last made first, and every field is emptied again.
@@ -30,7 +31,8 @@ private:
   void LoadAll(TComponent* root, const std::string& rootKind, const TDefObject& tree) {
     if (tree.className != rootKind)
       Fail(tree.line, "the window is of kind '" + tree.className + "', expected '" + rootKind + "'");
-    const TClassInfo* formInfo = TClassRegistry::Instance().Find("TForm");
+    const TClassInfo* formInfo = kinds_.Find("TForm");
+    if (!formInfo) Fail(tree.line, "the kinds given know no window");
     root->SetName(tree.name);
     context_.SetRoot(root);
     SetProperties(root, *formInfo, tree);
@@ -53,7 +55,7 @@ private:
 
   void LoadChildren(TComponent* parent, const TDefObject& object) {
     for (const TDefObject& child : object.children) {
-      const TClassInfo* info = TClassRegistry::Instance().Find(child.className);
+      const TClassInfo* info = kinds_.Find(child.className);
       if (!info || !info->create) Fail(child.line, "unknown kind '" + child.className + "' of object '" + child.name + "'");
       TComponent* component = info->create(context_.Root());
       created_.push_back(component);
@@ -87,6 +89,7 @@ private:
 
   std::string name_;
   TFormMembers& members_;
+  const TKindRegistry& kinds_;
   TLoadContext context_;
   std::vector<TComponent*> created_;
 };
@@ -94,7 +97,7 @@ private:
 } // namespace
 
 void LoadDefinition(TComponent* root, const std::string& rootKind, const std::string& definitionName,
-                    const QByteArray& text, TFormMembers& members) {
+                    const QByteArray& text, TFormMembers& members, const TKindRegistry& kinds) {
   TDefObject tree = ParseDefinition(definitionName, text);
-  Loader(definitionName, members).Load(root, rootKind, tree);
+  Loader(definitionName, members, kinds).Load(root, rootKind, tree);
 }

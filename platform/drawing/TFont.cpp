@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QResource>
 
 #include "drawing/TPicture.h"
 
@@ -76,7 +77,12 @@ void InstallEmbeddedFonts() {
       {"fonts/LeckerliOne-Regular.ttf", "Vineta BT", 124},
   };
   for (const StandIn& s : standIns) {
-    const int id = QFontDatabase::addApplicationFont(AssetPath(s.file));
+    // A face stored unpacked is read in place from the program's image, not copied.
+    const QResource resource(AssetPath(s.file));
+    const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+                                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+                                : resource.uncompressedData();
+    const int id = QFontDatabase::addApplicationFontFromData(data);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty())
       StandInFamilies().insert(QString::fromLatin1(s.family), StandInFace{families.first(), s.stretch});

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/EnumNames.h"
 #include "core/Types.h"
-#include "definitions/ClassRegistry.h"
 
 #include <QFont>
 

@@ -4,50 +4,96 @@
 #include "graphics/JpegCodec.h"
 #include "graphics/PictureError.h"
 
-#include <QFile>
 #include <QHash>
+#include <QResource>
+
+#include <cstdio>
 
 QString AssetPath(const String& file) { return QStringLiteral(":/assets/") + QString::fromStdString(file); }
 
+namespace {
+
+QHash<QString, std::shared_ptr<void>>& Loaded() {
+  static QHash<QString, std::shared_ptr<void>> loaded;
+  return loaded;
+}
+
+// The file's bytes where the resource holds them as they are, a copy where it holds them packed.
+QByteArray AssetBytes(const QString& path, const String& file) {
+  QResource resource(path);
+  if (!resource.isValid() || resource.size() == 0) throw EPictureError("no picture '" + file + "' among the assets");
+  if (resource.compressionAlgorithm() == QResource::NoCompression)
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+  return resource.uncompressedData();
+}
+
+} // namespace
+
 TPicture TPicture::FromAsset(const String& file) {
-  static QHash<QString, std::shared_ptr<Data>> decoded;
   const QString path = AssetPath(file);
-  auto it = decoded.constFind(path);
-  if (it == decoded.constEnd()) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw EPictureError("no picture '" + file + "' among the assets");
-    const QByteArray bytes = f.readAll();
-    QImage image;
-    if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
-        path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
-      image = DecodeJpeg(bytes);
-    else if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
-      image = DecodeBmp(bytes);
-    else
-      throw EPictureError("picture '" + file + "' is neither a JPEG nor a bitmap");
-    it = decoded.insert(path, std::make_shared<Data>(Data{image, {}}));
+  std::shared_ptr<void>& slot = Loaded()[path];
+  if (!slot) {
+    try {
+      auto data = std::make_shared<Data>();
+      data->file = file;
+      data->encoded = AssetBytes(path, file);
+      if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+          path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)) {
+        data->jpeg = true;
+        data->size = JpegSize(data->encoded);
+      } else if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+        data->size = BmpSize(data->encoded);
+      } else {
+        throw EPictureError("picture '" + file + "' is neither a JPEG nor a bitmap");
+      }
+      slot = data;
+    } catch (...) {
+      Loaded().remove(path);
+      throw;
+    }
   }
   TPicture picture;
-  picture.data_ = *it;
+  picture.data_ = std::static_pointer_cast<Data>(slot);
   picture.file_ = file;
   return picture;
 }
 
 TPicture TPicture::FromImage(QImage image) {
   TPicture picture;
-  picture.data_ = std::make_shared<Data>(Data{std::move(image), {}});
+  picture.data_ = std::make_shared<Data>();
+  picture.data_->size = image.size();
+  picture.data_->image = std::move(image);
   return picture;
+}
+
+void TPicture::Decode(Data& data) {
+  if (data.encoded.isNull()) return;
+  try {
+    data.image = data.jpeg ? DecodeJpeg(data.encoded) : DecodeBmp(data.encoded);
+  } catch (const std::exception& e) {
+    // Its header was read at load, so only damaged pixel data gets here: the picture stays blank.
+    std::fprintf(stderr, "tabula: picture '%s': %s\n", data.file.c_str(), e.what());
+  }
+  data.encoded = QByteArray();
+}
+
+void TPicture::DecodeAll() {
+  for (const std::shared_ptr<void>& slot : std::as_const(Loaded())) Decode(*std::static_pointer_cast<Data>(slot));
 }
 
 const QImage& TPicture::Image() const {
   static const QImage none;
-  return data_ ? data_->image : none;
+  if (!data_) return none;
+  Decode(*data_);
+  return data_->image;
 }
 
 const QImage& TPicture::Transparent() const {
   if (Empty()) return Image();
   if (!data_->transparent.isNull()) return data_->transparent;
-  QImage out = data_->image.convertToFormat(QImage::Format_ARGB32);
+  if (Image().isNull()) return Image();
+  // Opaque pixels are the same premultiplied or not; the see-through ones become all zero.
+  QImage out = data_->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
   for (int y = 0; y < out.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));

@@ -7,29 +7,40 @@
 #include <memory>
 
 // A picture from the embedded assets. Pictures are decoded once per file and shared, so the
-// fifteen copies of a checker cost one decode.
+// fifteen copies of a checker cost one decode. Loading one reads only its size; the pixels are
+// decoded when they are first drawn, or by DecodeAll, so a window that is not on screen yet
+// costs nothing at start-up.
 class TPicture {
 public:
   TPicture() = default;
-  // Throws EPictureError when the file is missing or cannot be decoded.
+  // Throws EPictureError when the file is missing or its header cannot be read.
   static TPicture FromAsset(const String& file);
   static TPicture FromImage(QImage image);
 
-  bool Empty() const { return !data_ || data_->image.isNull(); }
-  int Width() const { return data_ ? data_->image.width() : 0; }
-  int Height() const { return data_ ? data_->image.height() : 0; }
+  bool Empty() const { return !data_ || data_->size.isEmpty(); }
+  int Width() const { return data_ ? data_->size.width() : 0; }
+  int Height() const { return data_ ? data_->size.height() : 0; }
   const QImage& Image() const;
   const String& File() const { return file_; }
 
-  // The picture with every pixel of its bottom-left pixel's colour made see-through. It is
-  // worked out once and shared by every copy of the picture.
+  // The picture with every pixel of its bottom-left pixel's colour made see-through, in
+  // premultiplied pixels, which the painter blends without converting. It is worked out once and
+  // shared by every copy of the picture.
   const QImage& Transparent() const;
+
+  // Decodes every picture loaded so far that has not been drawn yet.
+  static void DecodeAll();
 
 private:
   struct Data {
+    QSize size;
+    QByteArray encoded;
+    bool jpeg = false;
     QImage image;
     QImage transparent;
+    String file;
   };
+  static void Decode(Data& data);
   std::shared_ptr<Data> data_;
   String file_;
 };

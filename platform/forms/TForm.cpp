@@ -1,11 +1,12 @@
 #include "forms/TForm.h"
 
-#include "application/TApplication.h"
 #include "controls/TControl.h"
+#include "core/Dispatch.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionLoader.h"
 #include "drawing/Colors.h"
 #include "drawing/TPicture.h"
+#include "forms/Kinds.h"
 #include "system/WindowSystem.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TForm::TForm(TComponent* owner, const char* kind, const char* definition)
@@ -69,7 +72,7 @@ void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text)
   const OwnState before{borderStyle_, windowState_, position_, color_, cursor_, windowTitle(), restored_, size(), font_,
                         visibleOnBuild_, scroll_->horizontalScrollBarPolicy()};
   try {
-    LoadDefinition(this, kind_, definitionName, text, members);
+    LoadDefinition(this, kind_, definitionName, text, members, Kinds());
   } catch (...) {
     SetBorderStyle(before.borderStyle);
     windowState_ = before.windowState;
@@ -193,6 +196,63 @@ void TForm::Show() {
   activateWindow();
   raise();
   FlushWindowSystem();
+  UncoverFromMainForm();
+}
+
+namespace {
+
+constexpr int kStackingPollMs = 100;
+// How long a window manager may take to carry out a raise before it counts as refused.
+constexpr int kStackingPolls = 6;
+
+void HideCovered(QWidget* main) {
+  main->hide();
+  FlushWindowSystem();
+}
+
+// Waits for the window to reach the screen before the one below goes, so that nothing behind
+// both shows in between.
+void HideWhenExposed(QPointer<QWidget> shown, QPointer<QWidget> main, int polls) {
+  if (!shown || !main || !shown->isVisible() || !main->isVisible()) return;
+  if ((shown->windowHandle() && shown->windowHandle()->isExposed()) || polls <= 0) {
+    HideCovered(main);
+    return;
+  }
+  QTimer::singleShot(kStackingPollMs / 2, shown, [shown, main, polls] { HideWhenExposed(shown, main, polls - 1); });
+}
+
+void HideUnlessRaised(QPointer<QWidget> shown, QPointer<QWidget> main, int polls) {
+  if (!shown || !main || !shown->isVisible() || !main->isVisible()) return;
+  const TStacking order = QueryStacking(shown->windowHandle(), main->windowHandle());
+  if (order == TStacking::Above) return;
+  // Without an answer the raise is trusted, except under XWayland: there a window manager that
+  // keeps no stacking list (weston's) does not carry out raises either.
+  if (order == TStacking::Unknown && !OnXWayland()) return;
+  if (polls <= 0) {
+    HideCovered(main);
+    return;
+  }
+  QTimer::singleShot(kStackingPollMs, shown, [shown, main, polls] { HideUnlessRaised(shown, main, polls - 1); });
+}
+
+} // namespace
+
+void TForm::UncoverFromMainForm() {
+  // A window shown over the main window must be seen. Where the window system leaves it below,
+  // the main window, which it covers, is hidden instead: to the eye nothing else
+  // changes, and the program still ends only when the main window is closed.
+  TForm* main = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* form = dynamic_cast<TForm*>(w); form && form->endProgram_) main = form;
+  if (!main || main == this || !main->isVisible() || !mask().isEmpty()) return;
+  // A full-screen window covers the main window as meant, wherever the window manager put that.
+  if (!isFullScreen() && !frameGeometry().contains(main->frameGeometry())) return;
+  if (!CanRaiseOwnWindows())
+    HideWhenExposed(this, main, 2 * kStackingPolls);
+  else
+    QTimer::singleShot(kStackingPollMs, this, [shown = QPointer<QWidget>(this), main = QPointer<QWidget>(main)] {
+      HideUnlessRaised(shown, main, kStackingPolls);
+    });
 }
 
 void TForm::Hide() {
@@ -227,8 +287,8 @@ void TForm::SetModalResult(TModalResult result) {
 }
 
 void TForm::Close() {
-  if (Application && Application->MainForm() == this) {
-    Application->Terminate();
+  if (endProgram_) {
+    endProgram_();
   } else if (modalLoop_) {
     SetModalResult(mrCancel);
   } else {
@@ -236,11 +296,33 @@ void TForm::Close() {
   }
 }
 
+bool TForm::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest && HoldUntilNextFrame()) return true;
+  return QWidget::event(event);
+}
+
+bool TForm::HoldUntilNextFrame() {
+  // A 1 ms timer or a fast pointer changes the window far more often than the screen shows
+  // it: the changes are gathered and drawn once a frame, the first one at once.
+  const QScreen* s = screen();
+  const qreal rate = s && s->refreshRate() >= 1 ? s->refreshRate() : 60;
+  const qint64 frame = std::max<qint64>(1, qint64(1000 / rate));
+  if (!lastFrame_.isValid() || lastFrame_.elapsed() >= frame) {
+    lastFrame_.start();
+    return false;
+  }
+  if (!frameHeld_) {
+    frameHeld_ = true;
+    QTimer::singleShot(int(frame - lastFrame_.elapsed()), Qt::PreciseTimer, this, [this] {
+      frameHeld_ = false;
+      QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    });
+  }
+  return true;
+}
+
 void TForm::closeEvent(QCloseEvent* event) {
   // A close from the window manager takes the same road as the program's own.
   event->ignore();
-  if (Application)
-    Application->Dispatch([this] { Close(); });
-  else
-    Close();
+  Dispatch([this] { Close(); });
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "controls/TWindowFrame.h"
 #include "core/TComponent.h"
 #include "core/Types.h"
-#include "definitions/ClassRegistry.h"
+#include "definitions/PropertyTable.h"
 #include "drawing/TFont.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
+
+#include <functional>
 
 class QEventLoop;
 class QScrollArea;
@@ -18,7 +22,7 @@ using enum TPosition;
 
 // A top-level window built from its embedded definition. Its children live in a client area
 // that scrolls when the window is smaller than what they cover.
-class TForm : public QWidget, public TComponent {
+class TForm : public QWidget, public TComponent, public TWindowFrame {
 public:
   TForm(TComponent* owner, const char* kind, const char* definition);
   ~TForm() override;
@@ -40,9 +44,11 @@ public:
   bool Modal() const { return modalLoop_ != nullptr; }
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result);
+  // Makes Close end the program; the application object does this for its main window.
+  void SetEndsProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
 
-  TBorderStyle BorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(TBorderStyle style);
+  TBorderStyle BorderStyle() const override { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style) override;
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state) { windowState_ = state; }
   TColor Color() const { return color_; }
@@ -95,11 +101,15 @@ protected:
 
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
 private:
   void UpdateExtent();
   void PlaceOnFirstShow();
+  void UncoverFromMainForm();
+  bool HoldUntilNextFrame();
 
+  std::function<void()> endProgram_;
   const char* kind_;
   const char* definition_;
   QScrollArea* scroll_ = nullptr;
@@ -116,4 +126,7 @@ private:
   bool visible_ = false;
   bool visibleOnBuild_ = false;
   bool placed_ = false;
+  // When the window last drew, so that it draws at most once a frame of the screen.
+  QElapsedTimer lastFrame_;
+  bool frameHeld_ = false;
 };

@@ -1,6 +1,6 @@
-#include "BmpCodec.h"
+#include "graphics/BmpCodec.h"
 
-#include "PictureError.h"
+#include "graphics/PictureError.h"
 
 #include <QHash>
 
@@ -208,6 +208,21 @@ QImage DecodeBmp(const QByteArray& file)
         }
     }
     return image;
+}
+
+QSize BmpSize(const QByteArray& file)
+{
+    if (file.size() < 2 || file[0] != 'B' || file[1] != 'M')
+        Fail("not a bitmap file: it does not start with \"BM\"");
+    if (file.size() < kFileHeaderSize + 12)
+        Fail("truncated headers: need " + std::to_string(kFileHeaderSize + 12) + " bytes, have "
+             + std::to_string(file.size()));
+    const int32_t width = ReadS32(file, 18);
+    const int32_t rawHeight = ReadS32(file, 22);
+    const int64_t height = rawHeight < 0 ? -int64_t(rawHeight) : int64_t(rawHeight);
+    if (width <= 0 || height == 0 || width > kMaxSide || height > kMaxSide)
+        Fail("invalid size " + std::to_string(width) + " x " + std::to_string(rawHeight));
+    return QSize(width, int(height));
 }
 
 QByteArray EncodeBmp24(const QImage& source)

@@ -9,6 +9,9 @@
 // top-down) into a Format_RGB32 image. Throws EPictureError when the file is malformed.
 QImage DecodeBmp(const QByteArray& file);
 
+// The picture's size, read from its headers alone; throws EPictureError when they are malformed.
+QSize BmpSize(const QByteArray& file);
+
 // Writes a 24-bit bottom-up bitmap file.
 QByteArray EncodeBmp24(const QImage& image);
 

@@ -1,12 +1,13 @@
-#include "JpegCodec.h"
+#include "graphics/JpegCodec.h"
 
-#include "PictureError.h"
+#include "graphics/PictureError.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 namespace {
@@ -102,20 +103,60 @@ bool Decompress(ErrorManager& manager, const unsigned char* data, unsigned long 
     return true;
 }
 
-bool Compress(ErrorManager& manager, const QImage& rgb, int quality, QByteArray* out)
+// Where the encoder writes, grown by doubling. It belongs to the caller of Compress, so that it
+// is freed on every path, the jump out of libjpeg included, and always points at its buffer.
+struct Destination {
+    jpeg_destination_mgr pub;
+    JOCTET* data = nullptr;
+    size_t capacity = 0;
+
+    ~Destination() { std::free(data); }
+    size_t Size() const { return capacity - pub.free_in_buffer; }
+};
+
+void Grow(j_compress_ptr info)
+{
+    auto* destination = reinterpret_cast<Destination*>(info->dest);
+    const size_t used = destination->capacity;
+    const size_t capacity = used == 0 ? 64 * 1024 : 2 * used;
+    auto* grown = static_cast<JOCTET*>(std::realloc(destination->data, capacity));
+    if (!grown)
+        ERREXIT(info, JERR_OUT_OF_MEMORY);
+    destination->data = grown;
+    destination->capacity = capacity;
+    destination->pub.next_output_byte = grown + used;
+    destination->pub.free_in_buffer = capacity - used;
+}
+
+void StartDestination(j_compress_ptr info)
+{
+    Grow(info);
+}
+
+// Called when the buffer is full: all of it holds data.
+boolean EmptyDestination(j_compress_ptr info)
+{
+    Grow(info);
+    return TRUE;
+}
+
+void EndDestination(j_compress_ptr) {}
+
+bool Compress(ErrorManager& manager, const QImage& rgb, int quality, Destination* destination)
 {
     jpeg_compress_struct info;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
     info.err = &manager.pub;
     if (setjmp(manager.jump)) {
-        // The memory destination may have moved its buffer without telling us yet, so on this
-        // path the buffer is left alone rather than risk freeing a stale pointer.
         jpeg_destroy_compress(&info);
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    destination->pub.init_destination = StartDestination;
+    destination->pub.empty_output_buffer = EmptyDestination;
+    destination->pub.term_destination = EndDestination;
+    destination->pub.next_output_byte = nullptr;
+    destination->pub.free_in_buffer = 0;
+    info.dest = &destination->pub;
     info.image_width = JDIMENSION(rgb.width());
     info.image_height = JDIMENSION(rgb.height());
     info.input_components = 3;
@@ -129,8 +170,6 @@ bool Compress(ErrorManager& manager, const QImage& rgb, int quality, QByteArray*
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    *out = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
     return true;
 }
 
@@ -147,6 +186,24 @@ QImage DecodeJpeg(const QByteArray& file)
     return image;
 }
 
+QSize JpegSize(const QByteArray& file)
+{
+    ErrorManager manager;
+    Install(manager);
+    jpeg_decompress_struct info;
+    info.err = &manager.pub;
+    if (setjmp(manager.jump)) {
+        jpeg_destroy_decompress(&info);
+        Fail(manager.message);
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.constData()), (unsigned long)file.size());
+    jpeg_read_header(&info, TRUE);
+    const QSize size(int(info.image_width), int(info.image_height));
+    jpeg_destroy_decompress(&info);
+    return size;
+}
+
 QByteArray EncodeJpeg(const QImage& image, int quality)
 {
     if (image.isNull())
@@ -156,8 +213,8 @@ QByteArray EncodeJpeg(const QImage& image, int quality)
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     ErrorManager manager;
     Install(manager);
-    QByteArray out;
-    if (!Compress(manager, rgb, quality, &out))
+    Destination destination;
+    if (!Compress(manager, rgb, quality, &destination))
         Fail(manager.message);
-    return out;
+    return QByteArray(reinterpret_cast<const char*>(destination.data), qsizetype(destination.Size()));
 }

@@ -8,5 +8,8 @@
 // carrying libjpeg's own message: a damaged picture is refused rather than shown half grey.
 QImage DecodeJpeg(const QByteArray& file);
 
+// The picture's size, read from its header alone; throws EPictureError as DecodeJpeg does.
+QSize JpegSize(const QByteArray& file);
+
 // Encodes an image as a colour JPEG; quality runs from 1 to 100.
 QByteArray EncodeJpeg(const QImage& image, int quality);

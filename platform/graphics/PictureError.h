@@ -1,9 +1,9 @@
 #pragma once
 
-#include <stdexcept>
+#include "core/Exception.h"
 
 // Raised by every picture decoder and encoder; the message says what is wrong with the data.
-class EPictureError : public std::runtime_error {
+class EPictureError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };

@@ -1,4 +1,4 @@
-#include "RegionData.h"
+#include "graphics/RegionData.h"
 
 #include <algorithm>
 #include <cstdint>

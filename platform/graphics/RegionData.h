@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/Exception.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRgb>
 
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 // One rectangle of a window-shape region; right and bottom are exclusive.
@@ -23,9 +24,10 @@ struct RegionData {
     std::vector<RegionRect> rects;
 };
 
-class ERegionError : public std::runtime_error {
+// Raised for stored region data that is malformed.
+class ERegionError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 // Parses the stored form of a window shape: a 32-bit byte count followed by a rectangle-list

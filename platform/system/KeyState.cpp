@@ -7,6 +7,9 @@
 std::int16_t GetAsyncKeyState(int key) {
   constexpr std::int16_t kDown = static_cast<std::int16_t>(0x8000);
   if (key == VK_LBUTTON) {
+    // A button the toolkit has not seen go down cannot have been pressed on one of our
+    // windows: every hover move would otherwise wait for the window system to answer.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return 0;
     bool known = false;
     const bool down = QueryLeftButtonDown(known);
     if (known) return down ? kDown : 0;

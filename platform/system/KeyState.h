@@ -8,5 +8,6 @@ constexpr int VK_MBUTTON = 0x04;
 
 // The physical state of a mouse button at the moment of the call: the most significant bit
 // of the result is set while the button is down. It asks the window system, not the last
-// event, so a release the program has not seen yet already counts.
+// event, so a release the program has not seen yet already counts. The left button is only
+// asked about while the toolkit has seen it go down; until then it is up.
 std::int16_t GetAsyncKeyState(int key);

@@ -1,6 +1,14 @@
 #include "system/WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QPoint>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <cstdlib>
 
 #ifdef TABULA_HAVE_XCB
 #include <xcb/xcb.h>
@@ -14,6 +22,55 @@ xcb_connection_t* XConnection() {
   if (!app) return nullptr;
   auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
   return x11 ? x11->connection() : nullptr;
+}
+#endif
+
+#ifdef TABULA_HAVE_XCB
+xcb_window_t RootOf(xcb_connection_t* c) {
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  return screens.rem ? screens.data->root : XCB_NONE;
+}
+
+// The windows a property of the root lists, or nothing when it is not set.
+std::vector<xcb_window_t> RootWindowList(xcb_connection_t* c, xcb_window_t root, const char* name) {
+  std::vector<xcb_window_t> list;
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::strlen(name), name), nullptr);
+  if (!atom) return list;
+  const xcb_atom_t property = atom->atom;
+  free(atom);
+  if (property == XCB_NONE) return list;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, root, property, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+  if (!reply) return list;
+  if (reply->format == 32) {
+    auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    list.assign(ids, ids + xcb_get_property_value_length(reply) / 4);
+  }
+  free(reply);
+  return list;
+}
+
+// The child of the root that holds the window: the window manager's frame, or the window itself.
+xcb_window_t TopLevelOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t w) {
+  for (int depth = 0; depth < 16 && w != XCB_NONE; ++depth) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+    if (!tree) return XCB_NONE;
+    const xcb_window_t parent = tree->parent;
+    free(tree);
+    if (parent == root) return w;
+    w = parent;
+  }
+  return XCB_NONE;
+}
+
+TStacking Order(const std::vector<xcb_window_t>& bottomToTop, xcb_window_t upper, xcb_window_t lower) {
+  long up = -1, low = -1;
+  for (size_t i = 0; i < bottomToTop.size(); ++i) {
+    if (bottomToTop[i] == upper) up = static_cast<long>(i);
+    if (bottomToTop[i] == lower) low = static_cast<long>(i);
+  }
+  if (up < 0 || low < 0) return TStacking::Unknown;
+  return up > low ? TStacking::Above : TStacking::Below;
 }
 #endif
 
@@ -37,9 +94,59 @@ bool QueryLeftButtonDown(bool& known) {
   if (!reply) return false;
   known = true;
   const bool down = (reply->mask & XCB_BUTTON_MASK_1) != 0;
-  free(reply);
+  std::free(reply);
   return down;
 #else
+  return false;
+#endif
+}
+
+TStacking QueryStacking(const QWindow* upper, const QWindow* lower) {
+#ifdef TABULA_HAVE_XCB
+  xcb_connection_t* c = XConnection();
+  if (!c || !upper || !lower || !upper->handle() || !lower->handle()) return TStacking::Unknown;
+  const auto up = static_cast<xcb_window_t>(upper->winId());
+  const auto low = static_cast<xcb_window_t>(lower->winId());
+  const xcb_window_t root = RootOf(c);
+  if (root == XCB_NONE) return TStacking::Unknown;
+  const TStacking listed = Order(RootWindowList(c, root, "_NET_CLIENT_LIST_STACKING"), up, low);
+  if (listed != TStacking::Unknown) return listed;
+  // A compositor's X server orders its windows apart from what the compositor shows.
+  if (OnXWayland()) return TStacking::Unknown;
+  std::vector<xcb_window_t> children;
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+    const xcb_window_t* ids = xcb_query_tree_children(tree);
+    children.assign(ids, ids + xcb_query_tree_children_length(tree));
+    free(tree);
+  }
+  return Order(children, TopLevelOf(c, root, up), TopLevelOf(c, root, low));
+#else
+  (void)upper;
+  (void)lower;
+  return TStacking::Unknown;
+#endif
+}
+
+bool CanRaiseOwnWindows() { return QGuiApplication::platformName() != QLatin1String("wayland"); }
+
+bool OnXWayland() {
+  return QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+bool QueryWindowOrigin(const QWindow* window, QPoint& origin) {
+#ifdef TABULA_HAVE_XCB
+  xcb_connection_t* c = XConnection();
+  if (!c || !window || !window->handle()) return false;
+  const xcb_window_t root = RootOf(c);
+  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(window->winId()), root, 0, 0), nullptr);
+  if (!reply) return false;
+  origin = QPoint(reply->dst_x, reply->dst_y);
+  free(reply);
+  return true;
+#else
+  (void)window;
+  (void)origin;
   return false;
 #endif
 }

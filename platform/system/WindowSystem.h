@@ -7,3 +7,26 @@ void FlushWindowSystem();
 // Whether the window system reports the left pointer button as physically down right now;
 // false when it cannot say.
 bool QueryLeftButtonDown(bool& known);
+
+class QWindow;
+
+// What the window system says of the order of two top-level windows.
+enum class TStacking { Above, Below, Unknown };
+
+// Whether upper is shown above lower, read from the window manager's stacking list or, without
+// one, from the order of the screen's top-level windows (except under XWayland, where that
+// order need not be what the compositor shows).
+TStacking QueryStacking(const QWindow* upper, const QWindow* lower);
+
+// Whether a program may bring its own window over another one. Wayland leaves that to the
+// compositor alone.
+bool CanRaiseOwnWindows();
+
+// Whether the program talks to X through a Wayland compositor's X server.
+bool OnXWayland();
+
+class QPoint;
+
+// Where the window system has the window's top-left corner on the screen, which may differ from
+// where the program last asked it to be; false when it cannot say.
+bool QueryWindowOrigin(const QWindow* window, QPoint& origin);

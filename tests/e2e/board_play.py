@@ -61,7 +61,10 @@ def splash_and_handover(s, board):
         check(s.elapsed() < 10, "the splash did not appear within 10 s")
     if s.elapsed() < 1.0:
         time.sleep(1.0 - s.elapsed())
-    check_splash(s, s.screenshot(save="splash"), picture)
+    shot = s.screenshot(save="splash")
+    check_splash(s, shot, picture)
+    # The README shows the splash as the program really draws it, so only a checked one.
+    shot.crop(248, 96, 580, 530).save(os.path.join(s.assets, os.pardir, "docs", "splash.png"))
     log(f"splash shown {first:.2f} s after start")
 
     # The board is already built behind the splash; input on the splash must not reach it.
@@ -85,7 +88,7 @@ def splash_and_handover(s, board):
     check(seen >= SPLASH_MS / 1000,
           f"the board came to the front {seen:.2f} s after start, before 7 s")
     check(last_splash is None or last_splash <= first + SPLASH_MS / 1000 + 0.5,
-          f"the splash was still in front {last_splash:.2f} s after start, though it showed "
+          f"the splash was still in front {last_splash or 0:.2f} s after start, though it showed "
           f"at {first:.2f} s and hands over 7 s after it is built")
     last_splash = last_splash or seen
     log(f"handover between {last_splash:.2f} s and {seen:.2f} s after start")

@@ -1,6 +1,7 @@
 """One run of the program: the board's context menu, the about window (its shape, credits,
 moving, buttons, the board blocked beneath it), the clock running on, and leaving."""
 
+import os
 import time
 
 from harness import (SCREEN_H, SCREEN_W, Board, bbox, check, clock_value, log, menu_rows,
@@ -26,6 +27,7 @@ class About:
         h = strip.height // FRAMES
         self.frames = [strip.crop(0, k * h, strip.width, h).data for k in range(FRAMES)]
         self.at = ABOUT_CENTRED
+        self.last_frame_shot = None
 
     def rect(self):
         return (*self.at, *ABOUT_SIZE)
@@ -141,6 +143,8 @@ def watch_animation(s, about, seconds):
         shot = s.screenshot()
         k = about.frame(shot)
         check(k is not None, "the credits panel shows none of the five frames")
+        if k == FRAMES - 1:
+            about.last_frame_shot = shot
         if not changes or changes[-1][1] != k:
             changes.append((time.monotonic(), k))
         time.sleep(0.05)
@@ -164,6 +168,17 @@ def check_animation(s, about):
     log(f"credits frames {frames}")
     t, k = changes[-1]
     return t, k, k - frames[-2] if len(frames) > 1 else 1
+
+
+def save_picture(s, about):
+    """Keeps the card, with the board around it, for the README: at the last credits frame if
+    the animation showed it, as that frame carries the program's own words."""
+    shot = about.last_frame_shot or s.screenshot()
+    left, top = about.at
+    margin = 48
+    picture = shot.crop(left - margin, top - margin, ABOUT_SIZE[0] + 2 * margin,
+                        ABOUT_SIZE[1] + 2 * margin)
+    picture.save(os.path.join(s.assets, os.pardir, "docs", "about.png"))
 
 
 def check_click_through(s, about):
@@ -344,6 +359,7 @@ def scenario(s):
     check_about_shown(s, about, board, "the about window, first shown")
 
     last = check_animation(s, about)
+    save_picture(s, about)
     check_click_through(s, about)
     check_window_drag(s, about, board)
     check_board_blocked(s, about, board)

@@ -1,4 +1,4 @@
-#include "Drawing.h"
+#include "picgen/Drawing.h"
 
 #include <QLinearGradient>
 #include <QPainter>

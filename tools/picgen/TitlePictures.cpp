@@ -1,4 +1,4 @@
-#include "Drawing.h"
+#include "picgen/Drawing.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -421,7 +421,7 @@ QImage Credits()
         {QStringLiteral("Программа"), QStringLiteral("Кварнедил")},
         {QStringLiteral("Графика"), QStringLiteral("Кварнедил")},
         {QStringLiteral("Спасибо"), QStringLiteral("за игру")},
-        {QStringLiteral("Удачи!"), QStringLiteral("1999")},
+        {QStringLiteral("Tabula"), QStringLiteral("удачной игры!")},
     };
     const Fonts& fonts = LoadFonts();
     QImage strip(kWidth, kFrame * 5, QImage::Format_RGB32);

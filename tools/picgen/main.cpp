@@ -1,7 +1,9 @@
 // Draws every picture of the program and writes it into the assets directory, together with the
-// about card's window shape, which is computed from the card's own outline.
+// about card's window shape, which is computed from the card's own outline, and the program's
+// icon into the packaging's icon theme folder.
 
-#include "Drawing.h"
+#include "picgen/Drawing.h"
+#include "picgen/Icons.h"
 
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
@@ -135,5 +137,7 @@ int main(int argc, char** argv)
     ok &= Write(dir + QStringLiteral("/card.bmp"), EncodeBmp24(card));
     ok &= Write(dir + QStringLiteral("/credits.bmp"), EncodeBmp24(Credits()));
     ok &= WriteRegion(dir, mask);
+    const QString icons = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TABULA_ICONS_DIR);
+    ok &= WriteIcons(icons, QStringLiteral(TABULA_APP_ID));
     return ok ? 0 : 1;
 }

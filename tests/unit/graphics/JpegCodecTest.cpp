@@ -123,6 +123,31 @@ TEST(JpegCodec, EncoderRefusesWhatItCannotWrite)
     EXPECT_THROW(EncodeJpeg(QImage(), 90), EPictureError);
     EXPECT_THROW(EncodeJpeg(Smooth(4, 4), 0), EPictureError);
     EXPECT_THROW(EncodeJpeg(Smooth(4, 4), 101), EPictureError);
+    // Refused by libjpeg itself once it has started; under the leak checker this also shows
+    // that the output buffer is freed on that path.
+    try {
+        EncodeJpeg(Smooth(70000, 1), 90);
+        ADD_FAILURE() << "a picture wider than JPEG allows was encoded";
+    } catch (const EPictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("65500"), std::string::npos) << e.what();
+    }
+}
+
+TEST(JpegCodec, OutputMuchLargerThanTheFirstBufferComesOutWhole)
+{
+    QImage noisy(600, 400, QImage::Format_RGB32);
+    unsigned seed = 1;
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            noisy.setPixel(x, y, qRgb(seed >> 24, (seed >> 16) & 0xFF, (seed >> 8) & 0xFF));
+        }
+    const QByteArray file = EncodeJpeg(noisy, 100);
+    ASSERT_GT(file.size(), 4 * 64 * 1024);
+    EXPECT_EQ(static_cast<unsigned char>(file[file.size() - 2]), 0xFF) << "the end-of-image marker is missing";
+    EXPECT_EQ(static_cast<unsigned char>(file[file.size() - 1]), 0xD9) << "the end-of-image marker is missing";
+    const QImage decoded = DecodeJpeg(file);
+    EXPECT_EQ(decoded.size(), noisy.size());
 }
 
 TEST(JpegCodec, DataLibjpegRejectsBecomesAnErrorAndLeavesTheProcessRunning)

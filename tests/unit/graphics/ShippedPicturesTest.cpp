@@ -3,6 +3,7 @@
 
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
+#include "graphics/PictureError.h"
 #include "graphics/RegionData.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,8 @@ TEST(ShippedPictures, HaveTheirSizesFormatsAndSeeThroughColours)
             EXPECT_EQ(BitsPerPixel(file), c.bits);
         }
         EXPECT_EQ(image.size(), c.size);
+        // Windows are laid out from the size in the header, before the pixels are decoded.
+        EXPECT_EQ(c.bits == 0 ? JpegSize(file) : BmpSize(file), c.size);
         if (c.keyed) {
             EXPECT_EQ(image.pixel(0, image.height() - 1), c.bottomLeft);
             // The thing itself covers a good part of the picture, so it does not vanish when drawn.
@@ -98,6 +102,23 @@ TEST(ShippedPictures, HaveTheirSizesFormatsAndSeeThroughColours)
             EXPECT_GT(solid, image.width() * image.height() / 4);
         }
     }
+}
+
+TEST(PictureHeaders, ASizeIsReadOnlyFromAWellFormedHeader)
+{
+    const QByteArray jpeg = Asset(QStringLiteral("board.jpg"));
+    const QByteArray bmp = Asset(QStringLiteral("checker-blue.bmp"));
+    // The header alone is enough; the pixel data may still be missing.
+    EXPECT_EQ(JpegSize(jpeg.left(jpeg.size() / 2)), QSize(1024, 780));
+    EXPECT_EQ(BmpSize(bmp.left(60)), QSize(64, 62));
+    QByteArray topDown = bmp;
+    const qint32 up = -62;
+    std::memcpy(topDown.data() + 22, &up, 4);
+    EXPECT_EQ(BmpSize(topDown), QSize(64, 62));
+    for (const QByteArray& bad : {QByteArray(), QByteArray("BM"), bmp.left(20), jpeg, QByteArray(64, 'x')})
+        EXPECT_THROW(BmpSize(bad), EPictureError);
+    for (const QByteArray& bad : {QByteArray(), jpeg.left(2), bmp, QByteArray(64, 'x')})
+        EXPECT_THROW(JpegSize(bad), EPictureError);
 }
 
 TEST(ShippedPictures, DigitStripHasTenDigitsAndADarkCell)

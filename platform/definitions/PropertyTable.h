@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EnumNames.h"
+#include "core/Exception.h"
 #include "core/TComponent.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionTree.h"
@@ -58,13 +60,18 @@ public:
   using EDefinitionError::EDefinitionError;
 };
 
-template <class E> using TEnumNames = std::vector<std::pair<const char*, E>>;
-
 // Builds the property table of one class. Setters are member functions of the class or of a
 // base class; values of the wrong type are refused with a message that says what was expected.
+// A name given twice is a mistake in the table, unless the class says it overrides it.
 template <class T> class TPropertyTable {
 public:
   explicit TPropertyTable(TClassInfo& info) : info_(info) {}
+
+  // Drops an inherited property, so that the class can set it its own way.
+  void Override(const char* name) {
+    if (info_.properties.erase(name) == 0)
+      throw Exception(info_.name + " overrides the property '" + name + "', which it does not have");
+  }
 
   template <class B> void Int(const char* name, void (B::*set)(int)) {
     Add(name, [set](T* o, const TDefValue& v, TLoadContext&) { (o->*set)(static_cast<int>(Integer(v))); });
@@ -165,9 +172,11 @@ public:
 
 private:
   void Add(const char* name, std::function<void(T*, const TDefValue&, TLoadContext&)> set) {
-    info_.properties[name] = [set = std::move(set)](TComponent* c, const TDefValue& v, TLoadContext& context) {
+    auto setter = [set = std::move(set)](TComponent* c, const TDefValue& v, TLoadContext& context) {
       set(static_cast<T*>(c), v, context);
     };
+    if (!info_.properties.emplace(name, std::move(setter)).second)
+      throw Exception(info_.name + " gives the property '" + name + "' twice");
   }
   TClassInfo& info_;
 };
@@ -178,33 +187,3 @@ TColor ParseColorValue(const TDefValue& v);
 const TEnumNames<TCursor>& CursorNames();
 
 template <class T> TColor TPropertyTable<T>::ColorValue(const TDefValue& v) { return ParseColorValue(v); }
-
-// Every kind a definition can name.
-class TClassRegistry {
-public:
-  static TClassRegistry& Instance();
-
-  // T is created with its owner and describes itself with static DefineProperties(table).
-  template <class T> void Register(const char* name) {
-    TClassInfo info;
-    info.name = name;
-    info.create = [](TComponent* owner) -> TComponent* { return new T(owner); };
-    TPropertyTable<T> table(info);
-    T::DefineProperties(table);
-    classes_[name] = std::move(info);
-  }
-  // A window class: built by the program, described by the properties of its base.
-  template <class T> void RegisterForm(const char* name) {
-    TClassInfo info;
-    info.name = name;
-    TPropertyTable<T> table(info);
-    T::DefineProperties(table);
-    classes_[name] = std::move(info);
-  }
-
-  const TClassInfo* Find(const std::string& name) const;
-
-private:
-  TClassRegistry();
-  std::map<std::string, TClassInfo> classes_;
-};

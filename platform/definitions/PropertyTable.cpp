@@ -1,18 +1,4 @@
-#include "definitions/ClassRegistry.h"
-
-#include "components/TMenuItem.h"
-#include "components/TPopupMenu.h"
-#include "components/TTimer.h"
-#include "controls/TBmpAnimator.h"
-#include "controls/TCoolForm.h"
-#include "controls/TDigitsPanel.h"
-#include "controls/TGauge.h"
-#include "controls/THemisphereButton.h"
-#include "controls/TImage.h"
-#include "controls/TLabel.h"
-#include "controls/TMultiShape.h"
-#include "controls/TSpeedButton.h"
-#include "forms/TForm.h"
+#include "definitions/PropertyTable.h"
 
 namespace {
 
@@ -48,30 +34,4 @@ const TEnumNames<TCursor>& CursorNames() {
                                             {"crCross", crCross},         {"crIBeam", crIBeam},
                                             {"crSizeAll", crSizeAll}};
   return names;
-}
-
-TClassRegistry& TClassRegistry::Instance() {
-  static TClassRegistry registry;
-  return registry;
-}
-
-TClassRegistry::TClassRegistry() {
-  RegisterForm<TForm>("TForm");
-  Register<TImage>("TImage");
-  Register<TLabel>("TLabel");
-  Register<TSpeedButton>("TSpeedButton");
-  Register<TDigitsPanel>("TDigitsPanel");
-  Register<TGauge>("TGauge");
-  Register<TMultiShape>("TMultiShape");
-  Register<TCoolForm>("TCoolForm");
-  Register<TBmpAnimator>("TBmpAnimator");
-  Register<THemisphereButton>("THemisphereButton");
-  Register<TTimer>("TTimer");
-  Register<TPopupMenu>("TPopupMenu");
-  Register<TMenuItem>("TMenuItem");
-}
-
-const TClassInfo* TClassRegistry::Find(const std::string& name) const {
-  auto it = classes_.find(name);
-  return it == classes_.end() ? nullptr : &it->second;
 }

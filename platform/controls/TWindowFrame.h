@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/Types.h"
+
+// The frame of the window a control is placed in, as a control may change it. The window class
+// implements it, so that the controls need not know the windows.
+class TWindowFrame {
+public:
+  virtual ~TWindowFrame() = default;
+  virtual TBorderStyle BorderStyle() const = 0;
+  virtual void SetBorderStyle(TBorderStyle style) = 0;
+};

@@ -1,0 +1,11 @@
+#include "core/Dispatch.h"
+
+namespace {
+
+TDispatchHook* installed = nullptr;
+
+} // namespace
+
+void SetDispatchHook(TDispatchHook* hook) { installed = hook; }
+
+TDispatchHook* DispatchHook() { return installed; }

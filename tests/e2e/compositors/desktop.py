@@ -1,0 +1,449 @@
+"""Runs the real program under a headless Wayland compositor, through its XWayland or on
+Wayland itself, and gives the means to watch and drive it there.
+
+The compositor runs in a private runtime folder with its own socket, so runs never meet.
+Under XWayland the program's windows are X windows: the window manager's stacking list says
+which lies in front, xdotool drives the pointer and each window's contents can be read back.
+Only weston (started with --debug) shows its screen, through its screenshooter. Its headless
+backend has no seat, so nothing can drive it (and XWayland fails on input sent through XTest
+there); weston is also run nested, on its X11 backend in a private Xvfb, whose pointer then
+drives the compositor's own seat: that reaches Wayland clients as well as XWayland's.
+"""
+
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from harness import (SCREEN_H, SCREEN_W, CheckFailed, Image, _die_with_parent,  # noqa: E402
+                     check, log, poll)
+
+# The exit code ctest reads as a skipped test.
+SKIP = 77
+START_TIMEOUT = 20
+
+
+class Skip(Exception):
+    pass
+
+
+class Desktop:
+    """One compositor with the program in it."""
+
+    def __init__(self, compositor, xwayland, outdir, name):
+        self.compositor = compositor
+        self.xwayland = xwayland
+        self.outdir = os.path.join(outdir, name)
+        self.tmp = tempfile.mkdtemp(prefix="tabula-desktop-")
+        self.runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.socket = f"tabula-{os.getpid()}"
+        self.procs = []
+        self.program = None
+        self.shots = 0
+        # The X display whose pointer drives the compositor's seat, where there is one.
+        self.input_env = None
+        shutil.rmtree(self.outdir, ignore_errors=True)
+        os.makedirs(self.outdir)
+        env = dict(os.environ)
+        for var in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                    "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR",
+                    "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(var, None)
+        env.update(XDG_RUNTIME_DIR=self.runtime, HOME=self.tmp,
+                   XDG_CONFIG_HOME=os.path.join(self.tmp, "config"), XDG_SESSION_TYPE="wayland")
+        self.env = env
+
+    # Setting up and tearing down
+
+    def __enter__(self):
+        try:
+            getattr(self, "_start_" + self.compositor)()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        self.close()
+        return False
+
+    def _spawn(self, args, logname, env=None, errname=None):
+        out = open(os.path.join(self.outdir, logname), "wb")
+        err = open(os.path.join(self.outdir, errname), "wb") if errname else subprocess.STDOUT
+        proc = subprocess.Popen(args, stdout=out, stderr=err, env=env or self.env, cwd=self.tmp,
+                                start_new_session=True, preexec_fn=_die_with_parent)
+        out.close()
+        if errname:
+            err.close()
+        self.procs.append(proc)
+        return proc
+
+    def log_tail(self, logname, chars=1500):
+        try:
+            with open(os.path.join(self.outdir, logname), errors="replace") as f:
+                return f.read()[-chars:]
+        except OSError:
+            return ""
+
+    def _wait_started(self, proc, logname, probe, what):
+        deadline = time.monotonic() + START_TIMEOUT
+        while True:
+            if proc.poll() is not None:
+                raise Skip(f"{what} exited at once (code {proc.returncode}): "
+                           f"{self.log_tail(logname)}")
+            value = probe()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise Skip(f"{what} did not come up within {START_TIMEOUT} s: "
+                           f"{self.log_tail(logname)}")
+            time.sleep(0.1)
+
+    def _wayland_up(self):
+        return os.path.exists(os.path.join(self.runtime, self.socket))
+
+    def _use_display(self, display, xauthority=None):
+        self.env["DISPLAY"] = display
+        if xauthority:
+            self.env["XAUTHORITY"] = xauthority
+        self.env["WAYLAND_DISPLAY"] = self.socket
+
+        # A client makes the compositor start its X server when that is started on demand.
+        def answers():
+            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                               capture_output=True, text=True, timeout=10)
+            return "window id" in r.stdout
+
+        poll(answers, START_TIMEOUT, interval=0.2, what=f"the window manager on {display}")
+
+    def _reporter(self):
+        """A command for the compositor to start, which writes down where its X server is."""
+        where = os.path.join(self.tmp, "x-display")
+        script = os.path.join(self.tmp, "report-display")
+        with open(script, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" > {where}.part\n'
+                    f'mv {where}.part {where}\nexec sleep 3600\n')
+        os.chmod(script, 0o755)
+        return where, [script]
+
+    def _wait_reported(self, proc, logname, where, what):
+        def reported():
+            if not os.path.exists(where):
+                return None
+            display, xauthority = (open(where).read().split("\n") + ["", ""])[:2]
+            return display and (display, xauthority)
+
+        display, xauthority = self._wait_started(proc, logname, reported, what)
+        self._use_display(display, xauthority or None)
+
+    def _start_weston(self):
+        if not shutil.which("weston"):
+            raise Skip("weston is not installed")
+        logname = "weston.log"
+        args = ["weston", "--backend=headless-backend.so", "--use-pixman",
+                f"--width={SCREEN_W}", f"--height={SCREEN_H}", f"--socket={self.socket}",
+                "--idle-time=0", "--debug", "--log=" + os.path.join(self.outdir, logname)]
+        if self.xwayland:
+            args.append("--xwayland")
+        proc = self._spawn(args, "weston.out")
+        self._wait_started(proc, "weston.out", self._wayland_up, "weston")
+        self.env["WAYLAND_DISPLAY"] = self.socket
+        if self.xwayland:
+            self._use_display(self._wait_started(proc, "weston.out", self._weston_display,
+                                                 "weston's X server"))
+        # The shell draws its background and panel a moment after the socket opens.
+        time.sleep(1.0)
+
+    def _start_weston_nested(self):
+        if not shutil.which("weston") or not shutil.which("Xvfb"):
+            raise Skip("weston or Xvfb is not installed")
+        read_end, write_end = os.pipe()
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                 f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-noreset"],
+                                stdout=open(os.path.join(self.outdir, "xvfb.log"), "wb"),
+                                stderr=subprocess.STDOUT, pass_fds=(write_end,),
+                                start_new_session=True, preexec_fn=_die_with_parent)
+        self.procs.append(proc)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + START_TIMEOUT
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk or time.monotonic() > deadline:
+                raise Skip("Xvfb did not report its display")
+            number += chunk
+        os.close(read_end)
+        self.input_env = dict(self.env, DISPLAY=":" + number.decode().strip())
+        self.input_env.pop("WAYLAND_DISPLAY", None)
+        logname = "weston.log"
+        args = ["weston", "--backend=x11-backend.so", "--use-pixman",
+                f"--width={SCREEN_W}", f"--height={SCREEN_H}", f"--socket={self.socket}",
+                "--idle-time=0", "--debug", "--log=" + os.path.join(self.outdir, logname)]
+        if self.xwayland:
+            args.append("--xwayland")
+        proc = self._spawn(args, "weston.out", env=self.input_env)
+        self._wait_started(proc, "weston.out", self._wayland_up, "weston")
+        self.env["WAYLAND_DISPLAY"] = self.socket
+        if self.xwayland:
+            self._use_display(self._wait_started(proc, "weston.out", self._weston_display,
+                                                 "weston's X server"))
+        time.sleep(1.0)
+        # The output's window lies at the origin of the Xvfb screen; the pointer starts away
+        # from the program's windows.
+        self.xdo("mousemove", SCREEN_W - 1, SCREEN_H - 1)
+
+    def _weston_display(self):
+        for line in self.log_tail("weston.log", 100000).splitlines():
+            if "xserver listening on display" in line:
+                return line.split()[-1]
+        return None
+
+    def _start_mutter(self):
+        for tool in ("mutter", "dbus-run-session"):
+            if not shutil.which(tool):
+                raise Skip(f"{tool} is not installed")
+        where, report = self._reporter()
+        args = ["dbus-run-session", "--", "mutter", "--headless", "--wayland",
+                "--virtual-monitor", f"{SCREEN_W}x{SCREEN_H}", f"--wayland-display={self.socket}"]
+        if not self.xwayland:
+            args.append("--no-x11")
+        # Mutter tells the programs it starts where its X server is.
+        proc = self._spawn(args + ["--"] + report, "mutter.log")
+        self._wait_started(proc, "mutter.log", self._wayland_up, "mutter")
+        self.env["WAYLAND_DISPLAY"] = self.socket
+        if self.xwayland:
+            self._wait_reported(proc, "mutter.log", where, "mutter's X server")
+
+    def _start_kwin(self):
+        binary = shutil.which("kwin_wayland")
+        if not binary:
+            raise Skip("kwin_wayland is not installed")
+        # Its file capability cannot be granted in some containers, where exec then fails; a
+        # copy without it runs the same program.
+        try:
+            runs = subprocess.run([binary, "--version"], capture_output=True, env=self.env,
+                                  timeout=20).returncode == 0
+        except PermissionError:
+            runs = False
+        if not runs:
+            copy = os.path.join(self.tmp, "kwin_wayland")
+            shutil.copy(binary, copy)
+            binary = copy
+        # KWin tells the programs it starts where its X server is.
+        where, report = self._reporter()
+        args = [binary, "--virtual", "--width", str(SCREEN_W), "--height", str(SCREEN_H),
+                "--socket", self.socket, "--no-lockscreen", "--no-global-shortcuts"]
+        if self.xwayland:
+            args.append("--xwayland")
+        proc = self._spawn(args + ["--"] + report, "kwin.log")
+        self._wait_started(proc, "kwin.log", self._wayland_up, "kwin_wayland")
+        self.env["WAYLAND_DISPLAY"] = self.socket
+        if self.xwayland:
+            self._wait_reported(proc, "kwin.log", where, "kwin's X server")
+
+    def asset(self, name):
+        return Image.load(os.path.join(self.assets, name))
+
+    def start_program(self, binary):
+        env = dict(self.env)
+        self.started = time.monotonic()
+        self.program = self._spawn([binary], "program.out", env=env, errname="program.err")
+
+    def program_alive(self):
+        return self.program is not None and self.program.poll() is None
+
+    def program_stderr(self):
+        return self.log_tail("program.err", 100000)
+
+    def elapsed(self):
+        return time.monotonic() - self.started
+
+    def close(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for proc in reversed(self.procs):
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                proc.wait()
+        self.procs = []
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # Reading the screen
+
+    def can_see_screen(self):
+        return self.compositor.startswith("weston")
+
+    def can_drive(self):
+        """Whether input can reach the program: a seat driven from an X display, or XWayland
+        where the compositor's seat has a pointer."""
+        if self.input_env:
+            return True
+        return self.xwayland and self.compositor != "weston"
+
+    def screenshot(self, save=None):
+        """The whole output as the compositor shows it (weston only)."""
+        check(self.program is None or self.program_alive(),
+              f"the program has exited (code {self.program and self.program.returncode}): "
+              f"{self.program_stderr()[-1500:]}")
+        where = tempfile.mkdtemp(dir=self.tmp)
+        subprocess.run(["weston-screenshooter"], env=self.env, cwd=where, check=True,
+                       capture_output=True, timeout=10)
+        files = glob.glob(os.path.join(where, "*.png"))
+        check(files, "weston-screenshooter wrote no picture")
+        shot = Image.load(files[0])
+        shutil.rmtree(where, ignore_errors=True)
+        if save:
+            self.save(shot, save)
+        return shot
+
+    def save(self, shot, name):
+        self.shots += 1
+        shot.save(os.path.join(self.outdir, f"{self.shots:02d}-{name}.png"))
+
+    # X windows, under XWayland
+
+    def x(self, *args):
+        return subprocess.run(list(args), env=self.env, capture_output=True, text=True,
+                              timeout=10).stdout
+
+    def root_list(self, name):
+        out = self.x("xprop", "-root", name)
+        if "#" not in out:
+            return []
+        return [int(w.strip(), 16) for w in out.split("#", 1)[1].split(",") if w.strip()]
+
+    def window_named(self, title):
+        """The window with the given title, wherever it lies in the tree."""
+        for line in self.x("xwininfo", "-name", title).splitlines():
+            if "Window id:" in line:
+                return int(line.split("Window id:")[1].split()[0], 16)
+        return None
+
+    def mapped(self, wid):
+        return "Map State: IsViewable" in self.x("xwininfo", "-id", hex(wid))
+
+    def geometry(self, wid):
+        geo = {}
+        for entry in self.x("xwininfo", "-id", hex(wid)).splitlines():
+            entry = entry.strip()
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                if entry.startswith(key + ":"):
+                    geo[key] = int(entry.split(":")[1])
+        return (geo.get("Absolute upper-left X"), geo.get("Absolute upper-left Y"),
+                geo.get("Width"), geo.get("Height"))
+
+    def stacking(self):
+        """The program's windows, bottom to top: from the window manager's stacking list where
+        it keeps one, else from the order of the root's children (each a window or the frame
+        holding it)."""
+        listed = self.root_list("_NET_CLIENT_LIST_STACKING")
+        if listed:
+            return listed
+        order = []
+        for line in self.x("xwininfo", "-root", "-tree").splitlines():
+            depth = len(line) - len(line.lstrip())
+            entry = line.strip()
+            if not entry.startswith("0x"):
+                continue
+            wid = int(entry.split()[0], 16)
+            if depth == 5:
+                order.append(wid)
+            elif depth == 8 and order and '"' in entry:
+                order[-1] = wid
+        # The tree lists the top first.
+        return list(reversed(order))
+
+    def window_image(self, wid, save=None):
+        """One X window's own contents, whatever lies over it."""
+        check(self.program_alive(), f"the program has exited: {self.program_stderr()[-1500:]}")
+        blob = subprocess.run(["import", "-window", hex(wid), "-depth", "8", "ppm:-"],
+                              env=self.env, check=True, capture_output=True, timeout=20).stdout
+        shot = Image.from_ppm(blob)
+        if save:
+            self.save(shot, save)
+        return shot
+
+    def viewable_sizes(self):
+        """(id, x, y, width, height) of every viewable child of the root."""
+        found = []
+        for line in self.x("xwininfo", "-root", "-children").splitlines():
+            line = line.strip()
+            if line.startswith("0x"):
+                wid = int(line.split()[0], 16)
+                if self.mapped(wid):
+                    found.append((wid, *self.geometry(wid)))
+        return found
+
+    # Input, under XWayland
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.input_env or self.env, check=True,
+                       timeout=10)
+        time.sleep(0.03)
+
+    def click(self, x, y, button=1):
+        self.xdo("mousemove", x, y)
+        self.xdo("mousedown", button)
+        self.xdo("mouseup", button)
+
+    def drag(self, x0, y0, x1, y1, steps=8):
+        self.xdo("mousemove", x0, y0)
+        self.xdo("mousedown", 1)
+        for i in range(1, steps + 1):
+            self.xdo("mousemove", round(x0 + (x1 - x0) * i / steps),
+                     round(y0 + (y1 - y0) * i / steps))
+        self.xdo("mouseup", 1)
+
+
+def run(scenario):
+    """Runs scenario(desktop, binary, assets) from the command line:
+    compositor (weston, weston_nested, mutter or kwin), mode (x11 or wayland), program, assets, output folder."""
+    if len(sys.argv) != 6 or sys.argv[2] not in ("x11", "wayland"):
+        sys.exit(f"usage: {sys.argv[0]} <weston|weston_nested|mutter|kwin> <x11|wayland> <program> <assets> "
+                 f"<output folder>")
+    compositor, mode, binary, assets, outdir = sys.argv[1:]
+    name = f"{compositor}-{mode}"
+    tools = ["xprop", "xwininfo", "xdotool", "import", "convert"]
+    if compositor.startswith("weston"):
+        tools.append("weston-screenshooter")
+    missing = [tool for tool in tools if not shutil.which(tool)]
+    if missing:
+        sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/test installs them)")
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
+    began = time.monotonic()
+    try:
+        with Desktop(compositor, mode == "x11", outdir, name) as desktop:
+            desktop.assets = assets
+            try:
+                scenario(desktop, binary, assets)
+            except CheckFailed:
+                if desktop.can_see_screen() and desktop.program_alive():
+                    try:
+                        desktop.screenshot(save="failure")
+                    except (CheckFailed, subprocess.SubprocessError):
+                        pass
+                raise
+    except Skip as why:
+        print(f"SKIP: {compositor} cannot run here: {why}", flush=True)
+        sys.exit(SKIP)
+    except CheckFailed as failure:
+        log(f"FAIL: {failure}")
+        log(f"(screenshots and logs in {os.path.join(outdir, name)})")
+        sys.exit(1)
+    log(f"PASS ({time.monotonic() - began:.1f} s)")

@@ -1,0 +1,19 @@
+#include "core/Exception.h"
+#include "graphics/BmpCodec.h"
+#include "graphics/JpegCodec.h"
+#include "graphics/RegionData.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// What the codecs and the region reader refuse is the layer's one exception type, so a caller
+// that catches that catches these too.
+TEST(GraphicsErrors, AreTheLayersException) {
+  const std::function<void()> failures[] = {
+      [] { DecodeBmp(QByteArray("BM")); },
+      [] { DecodeJpeg(QByteArray("not a JPEG")); },
+      [] { ParseMask2(QByteArray(2, '\0')); },
+  };
+  for (const auto& fail : failures) EXPECT_THROW(fail(), Exception);
+}
