@@ -15,15 +15,11 @@ int MinutesCount = 0;
 TForm1::TForm1(TComponent* owner) : TForm(owner, "TForm1", "Unit1.form") {}
 
 void TForm1::DeclareMembers(TFormMembers& m) {
-  TImage** checkers[] = {&Image2,  &Image3,  &Image4,  &Image5,  &Image6,  &Image7,  &Image8,  &Image9,
-                         &Image10, &Image11, &Image12, &Image13, &Image14, &Image15, &Image16, &Image17,
-                         &Image18, &Image19, &Image20, &Image21, &Image22, &Image23, &Image24, &Image25,
-                         &Image26, &Image27, &Image28, &Image29, &Image30, &Image31};
   m.Field("Image1", Image1);
   int number = 2;
-  for (TImage** checker : checkers) {
+  for (TImage* TForm1::*checker : BoardCheckers) {
     const std::string name = "Image" + std::to_string(number++);
-    m.Field(name, *checker);
+    m.Field(name, this->*checker);
     m.Handler(name + "MouseDown", this, &TForm1::PieceMouseDown);
     m.Handler(name + "MouseMove", this, &TForm1::PieceMouseMove);
   }

@@ -76,6 +76,14 @@ protected:
 
 extern TForm1* Form1;
 
+// The thirty checkers, Image2 to Image31 in creation order: fifteen blue, then fifteen orange.
+inline constexpr TImage* TForm1::*BoardCheckers[30] = {
+    &TForm1::Image2,  &TForm1::Image3,  &TForm1::Image4,  &TForm1::Image5,  &TForm1::Image6,  &TForm1::Image7,
+    &TForm1::Image8,  &TForm1::Image9,  &TForm1::Image10, &TForm1::Image11, &TForm1::Image12, &TForm1::Image13,
+    &TForm1::Image14, &TForm1::Image15, &TForm1::Image16, &TForm1::Image17, &TForm1::Image18, &TForm1::Image19,
+    &TForm1::Image20, &TForm1::Image21, &TForm1::Image22, &TForm1::Image23, &TForm1::Image24, &TForm1::Image25,
+    &TForm1::Image26, &TForm1::Image27, &TForm1::Image28, &TForm1::Image29, &TForm1::Image30, &TForm1::Image31};
+
 // The point of the last press on any piece, in that piece's coordinates.
 extern int DragAnchorX;
 extern int DragAnchorY;

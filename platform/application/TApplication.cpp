@@ -1,8 +1,11 @@
 #include "application/TApplication.h"
 
+#include "application/ErrorBox.h"
+#include "application/FirstPaintGate.h"
 #include "drawing/TFont.h"
 #include "drawing/TPicture.h"
 #include "forms/TForm.h"
+#include "system/Display.h"
 #include "system/WindowSystem.h"
 
 #include <QApplication>
@@ -43,7 +46,10 @@ void PrepareEnvironment() {
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   PrepareEnvironment();
   // Tests may already run a toolkit application of their own; there can be only one.
-  if (!QCoreApplication::instance()) qt_ = std::make_unique<GuardedApplication>(argc, argv);
+  if (!QCoreApplication::instance()) {
+    RequireDisplay(argc, argv);
+    qt_ = std::make_unique<GuardedApplication>(argc, argv);
+  }
   qApp->setQuitOnLastWindowClosed(false);
   Application = this;
   SetDispatchHook(this);
@@ -56,10 +62,13 @@ TApplication::~TApplication() {
   DestroyComponents();
   if (DispatchHook() == this) SetDispatchHook(nullptr);
   if (Application == this) Application = nullptr;
+  errorBox_.reset();
   qt_.reset();
 }
 
 void TApplication::Initialize() { InstallEmbeddedFonts(); }
+
+TForm* TApplication::MainForm() const { return mainForm_.data(); }
 
 void TApplication::AdoptForm(TForm* form) {
   if (!mainForm_) {
@@ -68,45 +77,6 @@ void TApplication::AdoptForm(TForm* form) {
   }
   form->Build();
 }
-
-namespace {
-
-// Holds back the painting of windows shown before the loop ran until the main window has
-// painted. The main window is shown last and lies on top, but the window system may map it a
-// moment after the others; without this the board flashes on screen before the splash.
-class FirstPaintGate : public QObject {
-public:
-  FirstPaintGate(QWindow* main, std::vector<QPointer<QWidget>> held) : QObject(main), held_(std::move(held)) {
-    for (QWidget* w : held_) w->setUpdatesEnabled(false);
-    main->installEventFilter(this);
-  }
-
-  // The window paints as soon as it is first exposed, so the gate opens right after that.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-      watched->removeEventFilter(this);
-      // After this paint has reached the screen.
-      QTimer::singleShot(0, this, [this] {
-        // Under some window managers (weston's) the held window is exposed only while it is
-        // held, and the update that enabling schedules never paints it: paint it here.
-        for (QWidget* w : held_)
-          if (w) {
-            w->setUpdatesEnabled(true);
-            w->repaint();
-          }
-        // The pictures of the windows not on screen yet are decoded now, long before they show.
-        TPicture::DecodeAll();
-        deleteLater();
-      });
-    }
-    return false;
-  }
-
-private:
-  std::vector<QPointer<QWidget>> held_;
-};
-
-} // namespace
 
 int TApplication::Run() {
   if (terminated_) return 0;
@@ -121,7 +91,7 @@ int TApplication::Run() {
       for (QWidget* w : shown) w->hide();
       shown.clear();
     }
-    if (mainForm_->windowHandle()) new FirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+    if (mainForm_->windowHandle()) new TFirstPaintGate(mainForm_->windowHandle(), std::move(shown));
     mainForm_->Show();
   }
   return QApplication::exec();
@@ -159,11 +129,6 @@ void TApplication::ShowFatalError(const String& message) {
 }
 
 void TApplication::ShowError(const String& message) {
-  // Shown from the loop, never inside a mouse grab or an open menu.
-  QTimer::singleShot(0, qApp, [message] {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tabula"), QString::fromStdString(message), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-  });
+  if (!errorBox_) errorBox_ = std::make_unique<TErrorBox>();
+  errorBox_->Report(message);
 }

@@ -3,11 +3,13 @@
 #include "core/Dispatch.h"
 #include "core/TComponent.h"
 
+#include <QPointer>
 #include <exception>
 #include <memory>
 #include <utility>
 
 class QApplication;
+class TErrorBox;
 class TForm;
 
 // The application object: owns the windows, runs the event loop and is the one place where
@@ -21,10 +23,17 @@ public:
 
   // Creates a window from its embedded definition. The reference is set before the window is
   // built, so it is valid before any of its handlers can run. The first window is the main one.
+  // A window whose definition fails is destroyed and the reference emptied again.
   template <class T> void CreateForm(T*& reference) {
     T* form = new T(this);
     reference = form;
-    AdoptForm(form);
+    try {
+      AdoptForm(form);
+    } catch (...) {
+      reference = nullptr;
+      delete form;
+      throw;
+    }
   }
 
   // Shows the main window and dispatches events until Terminate; returns the exit code.
@@ -32,7 +41,8 @@ public:
   void Terminate();
   bool Terminated() const { return terminated_; }
 
-  TForm* MainForm() const { return mainForm_; }
+  // The first window created; once it is destroyed, the next window created takes its place.
+  TForm* MainForm() const;
 
   // Every call into the program's handlers goes through here.
   void Dispatch(TDispatchCall call) noexcept override;
@@ -50,7 +60,8 @@ private:
   void ShowError(const String& message);
 
   std::unique_ptr<QApplication> qt_;
-  TForm* mainForm_ = nullptr;
+  std::unique_ptr<TErrorBox> errorBox_;
+  QPointer<TForm> mainForm_;
   bool terminated_ = false;
   bool showErrors_ = true;
   String lastError_;

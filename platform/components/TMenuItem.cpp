@@ -2,4 +2,10 @@
 
 #include "core/Dispatch.h"
 
+#include "components/TPopupMenu.h"
+
+TMenuItem::~TMenuItem() {
+  if (menu_) menu_->RemoveItem(this);
+}
+
 void TMenuItem::Click() { CallHandler(OnClick, this); }

@@ -3,10 +3,14 @@
 #include "core/TComponent.h"
 #include "definitions/PropertyTable.h"
 
+class TPopupMenu;
+
 // One command of a menu. The caption "-" makes it a separator line.
 class TMenuItem : public TComponent {
 public:
   explicit TMenuItem(TComponent* owner) : TComponent(owner) {}
+  // The window destroys its items before the menu they are in: each leaves its menu as it goes.
+  ~TMenuItem() override;
 
   const String& Caption() const { return caption_; }
   void SetCaption(const String& caption) { caption_ = caption; }
@@ -23,5 +27,7 @@ public:
   }
 
 private:
+  friend class TPopupMenu;
   String caption_;
+  TPopupMenu* menu_ = nullptr;
 };

@@ -7,11 +7,25 @@
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner) {}
 
-TPopupMenu::~TPopupMenu() { delete menu_; }
+TPopupMenu::~TPopupMenu() {
+  for (TMenuItem* item : items_) item->menu_ = nullptr;
+  delete menu_;
+}
+
+void TPopupMenu::RemoveItem(TMenuItem* item) {
+  std::erase(items_, item);
+  item->menu_ = nullptr;
+  // The menu's commands refer to the item, a click already on its way included.
+  delete menu_;
+}
 
 bool TPopupMenu::AcceptsChild(TComponent* child) const { return dynamic_cast<TMenuItem*>(child) != nullptr; }
 
-void TPopupMenu::InsertChild(TComponent* child) { items_.push_back(static_cast<TMenuItem*>(child)); }
+void TPopupMenu::InsertChild(TComponent* child) {
+  auto* item = static_cast<TMenuItem*>(child);
+  items_.push_back(item);
+  item->menu_ = this;
+}
 
 QMenu* TPopupMenu::OpenMenu() const { return menu_ && menu_->isVisible() ? menu_.data() : nullptr; }
 

@@ -22,6 +22,9 @@ public:
   // The menu while it is open, for tests; null otherwise.
   QMenu* OpenMenu() const;
 
+  // Takes an item out of the menu; an open menu closes, as its commands have changed.
+  void RemoveItem(TMenuItem* item);
+
   bool AcceptsChild(TComponent* child) const override;
   void InsertChild(TComponent* child) override;
 

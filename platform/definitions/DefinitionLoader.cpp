@@ -11,7 +11,24 @@ public:
   Loader(const std::string& definitionName, TFormMembers& members, const TKindRegistry& kinds)
       : name_(definitionName), members_(members), kinds_(kinds), context_(members) {}
 
+  // A window is built whole or not at all: on the first error every object made so far is
+  // destroyed, last made first, and every field is emptied again.
   void Load(TComponent* root, const std::string& rootKind, const TDefObject& tree) {
+    try {
+      LoadAll(root, rootKind, tree);
+    } catch (...) {
+      context_.TakeFixups();
+      members_.UnbindAll();
+      while (!created_.empty()) {
+        delete created_.back();
+        created_.pop_back();
+      }
+      throw;
+    }
+  }
+
+private:
+  void LoadAll(TComponent* root, const std::string& rootKind, const TDefObject& tree) {
     if (tree.className != rootKind)
       Fail(tree.line, "the window is of kind '" + tree.className + "', expected '" + rootKind + "'");
     const TClassInfo* formInfo = kinds_.Find("TForm");
@@ -24,7 +41,7 @@ public:
       try {
         fixup.run();
       } catch (const std::exception& e) {
-        Fail(fixup.line, e.what());
+        Fail(fixup.line, fixup.property + ": " + e.what());
       }
     }
     std::string unbound = members_.FirstUnboundField();
@@ -32,7 +49,6 @@ public:
     root->Loaded();
   }
 
-private:
   [[noreturn]] void Fail(int line, const std::string& what) const {
     throw EDefinitionError(name_ + ", line " + std::to_string(line) + ": " + what);
   }
@@ -42,16 +58,12 @@ private:
       const TClassInfo* info = kinds_.Find(child.className);
       if (!info || !info->create) Fail(child.line, "unknown kind '" + child.className + "' of object '" + child.name + "'");
       TComponent* component = info->create(context_.Root());
+      created_.push_back(component);
       component->SetName(child.name);
-      if (!parent->AcceptsChild(component)) {
-        delete component;
+      if (!parent->AcceptsChild(component))
         Fail(child.line, "'" + child.name + "' (" + child.className + ") cannot be placed inside '" + object.name + "'");
-      }
       std::string error = members_.BindField(child.name, component);
-      if (!error.empty()) {
-        delete component;
-        Fail(child.line, error + " for object '" + child.name + "' (" + child.className + ")");
-      }
+      if (!error.empty()) Fail(child.line, error + " for object '" + child.name + "' (" + child.className + ")");
       parent->InsertChild(component);
       SetProperties(component, *info, child);
       LoadChildren(component, child);
@@ -64,11 +76,13 @@ private:
       auto it = info.properties.find(property.name);
       if (it == info.properties.end())
         Fail(property.line, "unknown property '" + property.name + "' of '" + object.name + "' (" + object.className + ")");
+      const std::string where = "property '" + property.name + "' of '" + object.name + "'";
       try {
         context_.SetLine(property.line);
+        context_.SetProperty(where);
         it->second(component, property.value, context_);
       } catch (const std::exception& e) {
-        Fail(property.line, "property '" + property.name + "' of '" + object.name + "': " + e.what());
+        Fail(property.line, where + ": " + e.what());
       }
     }
   }
@@ -77,6 +91,7 @@ private:
   TFormMembers& members_;
   const TKindRegistry& kinds_;
   TLoadContext context_;
+  std::vector<TComponent*> created_;
 };
 
 } // namespace

@@ -14,6 +14,13 @@ const TFormMembers::THandler* TFormMembers::FindHandler(const std::string& name)
   return it == handlers_.end() ? nullptr : &it->second;
 }
 
+void TFormMembers::UnbindAll() {
+  for (auto& [name, slot] : fields_) {
+    if (slot.bound) slot.assign(nullptr);
+    slot.bound = false;
+  }
+}
+
 std::string TFormMembers::FirstUnboundField() const {
   for (const auto& [name, slot] : fields_)
     if (!slot.bound) return name;

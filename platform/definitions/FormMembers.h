@@ -40,6 +40,8 @@ public:
   // Stores the component in the field of that name; returns an error text, empty on success.
   std::string BindField(const std::string& name, TComponent* component);
   const THandler* FindHandler(const std::string& name) const;
+  // Empties every field an object was stored in.
+  void UnbindAll();
   // The first field no object of the definition was stored in, or empty.
   std::string FirstUnboundField() const;
 

@@ -31,14 +31,17 @@ public:
   explicit TLoadContext(const TFormMembers& members) : members_(members) {}
   const TFormMembers& Members() const { return members_; }
   // Runs once every object exists, for properties that name another object.
-  void Defer(std::function<void()> fixup) { fixups_.push_back({line_, std::move(fixup)}); }
+  void Defer(std::function<void()> fixup) { fixups_.push_back({line_, property_, std::move(fixup)}); }
   void SetRoot(TComponent* root) { root_ = root; }
   TComponent* Root() const { return root_; }
   TComponent* FindObject(const std::string& name) const { return root_ ? root_->FindComponent(name) : nullptr; }
   void SetLine(int line) { line_ = line; }
+  // Which property of which object is being set, as an error names it.
+  void SetProperty(std::string property) { property_ = std::move(property); }
 
   struct Fixup {
     int line;
+    std::string property;
     std::function<void()> run;
   };
   std::vector<Fixup> TakeFixups() { return std::exchange(fixups_, {}); }
@@ -47,6 +50,7 @@ private:
   const TFormMembers& members_;
   TComponent* root_ = nullptr;
   int line_ = 0;
+  std::string property_;
   std::vector<Fixup> fixups_;
 };
 

@@ -54,7 +54,39 @@ void TForm::Build() {
 void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text) {
   TFormMembers members;
   DeclareMembers(members);
-  LoadDefinition(this, kind_, definitionName, text, members, Kinds());
+  // The loader takes back the objects it made when the definition fails; what it set on the
+  // window itself is put back here, so a window is built whole or not at all.
+  struct OwnState {
+    TBorderStyle borderStyle;
+    TWindowState windowState;
+    TPosition position;
+    TColor color;
+    TCursor cursor;
+    QString caption;
+    QRect restored;
+    QSize size;
+    TFont font;
+    bool visibleOnBuild;
+    Qt::ScrollBarPolicy scrollBars;
+  };
+  const OwnState before{borderStyle_, windowState_, position_, color_, cursor_, windowTitle(), restored_, size(), font_,
+                        visibleOnBuild_, scroll_->horizontalScrollBarPolicy()};
+  try {
+    LoadDefinition(this, kind_, definitionName, text, members, Kinds());
+  } catch (...) {
+    SetBorderStyle(before.borderStyle);
+    windowState_ = before.windowState;
+    position_ = before.position;
+    SetColor(before.color);
+    SetCursor(before.cursor);
+    setWindowTitle(before.caption);
+    restored_ = before.restored;
+    resize(before.size);
+    font_ = before.font;
+    visibleOnBuild_ = before.visibleOnBuild;
+    SetAutoScroll(before.scrollBars != Qt::ScrollBarAlwaysOff);
+    throw;
+  }
   if (visibleOnBuild_) Show();
 }
 

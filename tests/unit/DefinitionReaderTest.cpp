@@ -1,4 +1,6 @@
-#include "TestApplication.h"
+#include "application/TApplication.h"
+
+#include "Polling.h"
 
 #include "components/TMenuItem.h"
 #include "components/TPopupMenu.h"
@@ -85,7 +87,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 std::string BuildError(const std::string& text) {
-  TestApplication();
   auto form = std::make_unique<TSampleForm>(nullptr);
   try {
     form->BuildFrom("sample.form", QByteArray::fromStdString(text));
@@ -98,7 +99,6 @@ std::string BuildError(const std::string& text) {
 } // namespace
 
 TEST(DefinitionReader, BuildsEveryObjectWithItsPropertiesFieldsAndHandlers) {
-  TestApplication();
   TSampleForm form(nullptr);
   form.BuildFrom("sample.form", kSample);
   ASSERT_NE(form.Image1, nullptr);
@@ -173,7 +173,7 @@ TEST(DefinitionReader, RefusesBrokenDefinitionsWithTheLineAndTheName) {
       {"object missing", Replace(s, "  object Timer1: TTimer\n    Enabled = False\n    Interval = 250\n  end\n", ""),
        "sample.form, line 1: field 'Timer1' has no object in the definition"},
       {"reference to nothing", Replace(s, "PopupMenu = PopupMenu1", "PopupMenu = PopupMenu9"),
-       "sample.form, line 11: no object named 'PopupMenu9' of the right kind"},
+       "sample.form, line 11: property 'PopupMenu' of 'Image1': no object named 'PopupMenu9' of the right kind"},
       {"child where none fits", Replace(s, "    Interval = 250\n", "    Interval = 250\n    object N1: TMenuItem\n    end\n"),
        "sample.form, line 25: 'N1' (TMenuItem) cannot be placed inside 'Timer1'"},
       {"window of another kind", Replace(s, "Sample: TSampleForm", "Sample: TOtherForm"),
@@ -202,11 +202,30 @@ TEST(DefinitionReader, RefusesBrokenDefinitionsWithTheLineAndTheName) {
   }
 }
 
-TEST(DefinitionReader, ABrokenDefinitionLeavesNoHalfBuiltObjectBehind) {
-  TestApplication();
-  TSampleForm form(nullptr);
-  EXPECT_THROW(form.BuildFrom("sample.form", QByteArray::fromStdString(Replace(kSample, "Label1: TLabel", "Label1: TNope"))),
-               EDefinitionError);
-  // The image built before the error belongs to the window and is freed with it; nothing else exists.
-  EXPECT_EQ(form.Components().size(), 1u);
+TEST(DefinitionReader, AWindowIsBuiltWholeOrNotAtAll) {
+  // Failures early, in the middle, in the last object and once every object exists.
+  const std::string s = kSample;
+  const std::string broken[] = {
+      Replace(s, "Label1: TLabel", "Label1: TNope"),
+      Replace(s, "Transparent = True", "Transparent = Yes"),
+      Replace(s, "OnClick = MenuClick", "OnClick = Nothing"),
+      Replace(s, "PopupMenu = PopupMenu1", "PopupMenu = PopupMenu9"),
+      Replace(s, "object Timer1: TTimer\n    Enabled = False\n    Interval = 250\n  end\n", ""),
+  };
+  for (const std::string& text : broken) {
+    TSampleForm form(nullptr);
+    EXPECT_THROW(form.BuildFrom("sample.form", QByteArray::fromStdString(text)), EDefinitionError);
+    EXPECT_TRUE(form.Components().empty());
+    EXPECT_EQ(form.ClientArea()->children().size(), 0);
+    for (void* field : {(void*)form.Image1, (void*)form.Label1, (void*)form.Timer1, (void*)form.PopupMenu1, (void*)form.N1})
+      EXPECT_EQ(field, nullptr);
+    // What the definition set on the window itself is back as it was.
+    EXPECT_EQ(form.BorderStyle(), bsSizeable);
+    EXPECT_EQ(form.Color(), clBtnFace);
+    EXPECT_EQ(form.windowTitle(), QString());
+    // The same window builds whole from a sound definition afterwards.
+    form.BuildFrom("sample.form", kSample);
+    EXPECT_EQ(form.Components().size(), 5u);
+    EXPECT_EQ(form.PopupMenu1->Items().size(), 1u);
+  }
 }

@@ -1,4 +1,6 @@
-#include "TestApplication.h"
+#include "application/TApplication.h"
+
+#include "Polling.h"
 
 #include "controls/TDigitsPanel.h"
 
@@ -24,7 +26,6 @@ TPicture Strip() {
 }
 
 struct Panel {
-  TApplication& app = TestApplication();
   std::unique_ptr<TDigitsPanel> panel = std::make_unique<TDigitsPanel>(nullptr);
   Panel(TBevelCut outer, int length, int margin) {
     panel->SetDigits(Strip());

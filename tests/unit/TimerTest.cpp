@@ -1,4 +1,6 @@
-#include "TestApplication.h"
+#include "application/TApplication.h"
+
+#include "Polling.h"
 
 #include "components/TTimer.h"
 
@@ -10,7 +12,6 @@ struct CountingTimer {
   TTimer timer{nullptr};
   int ticks = 0;
   explicit CountingTimer(int interval, bool enabled) {
-    TestApplication();
     timer.SetEnabled(enabled);
     timer.SetInterval(interval);
     timer.SetOnTimer([this](TObject*) { ++ticks; });
@@ -20,7 +21,6 @@ struct CountingTimer {
 } // namespace
 
 TEST(Timer, RunsOnlyWhenEnabledWithAnIntervalAndAHandler) {
-  TestApplication();
   TTimer timer(nullptr);
   EXPECT_FALSE(timer.Running()) << "no handler yet";
   timer.SetOnTimer([](TObject*) {});

@@ -8,10 +8,7 @@
 
 namespace {
 
-class BoardWindow : public ::testing::Test {
-protected:
-  void SetUp() override { BuildWindows(); }
-};
+class BoardWindow : public WindowsTest {};
 
 struct Placed {
   TControl* control;
@@ -23,14 +20,9 @@ std::vector<Placed> ExpectedLayout() {
                          {48, 642}, {48, 82},  {112, 370}, {48, 578}, {48, 514}, {112, 312}, {112, 442}};
   const QPoint orange[] = {{920, 248}, {920, 192}, {920, 360}, {920, 136}, {920, 416}, {864, 472}, {920, 584}, {856, 352},
                            {920, 24},  {864, 408}, {920, 80},  {920, 640}, {920, 472}, {920, 304}, {920, 528}};
-  TImage* checkers[] = {Form1->Image2,  Form1->Image3,  Form1->Image4,  Form1->Image5,  Form1->Image6,  Form1->Image7,
-                        Form1->Image8,  Form1->Image9,  Form1->Image10, Form1->Image11, Form1->Image12, Form1->Image13,
-                        Form1->Image14, Form1->Image15, Form1->Image16, Form1->Image17, Form1->Image18, Form1->Image19,
-                        Form1->Image20, Form1->Image21, Form1->Image22, Form1->Image23, Form1->Image24, Form1->Image25,
-                        Form1->Image26, Form1->Image27, Form1->Image28, Form1->Image29, Form1->Image30, Form1->Image31};
   std::vector<Placed> layout{{Form1->Image1, QRect(5, 0, 1024, 780)}};
-  for (int i = 0; i < 15; ++i) layout.push_back({checkers[i], QRect(blue[i], QSize(64, 62))});
-  for (int i = 0; i < 15; ++i) layout.push_back({checkers[15 + i], QRect(orange[i], QSize(58, 58))});
+  for (int i = 0; i < 15; ++i) layout.push_back({Form1->*BoardCheckers[i], QRect(blue[i], QSize(64, 62))});
+  for (int i = 0; i < 15; ++i) layout.push_back({Form1->*BoardCheckers[15 + i], QRect(orange[i], QSize(58, 58))});
   const QSize die = Form1->Label1->size();
   layout.push_back({Form1->Label1, QRect(QPoint(376, 360), die)});
   layout.push_back({Form1->Label2, QRect(QPoint(560, 360), die)});

@@ -6,16 +6,8 @@
 
 namespace {
 
-class MenuAndAbout : public ::testing::Test {
+class MenuAndAbout : public WindowsTest {
 protected:
-  void SetUp() override {
-    BuildWindows();
-    Form1->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
-  }
-  void TearDown() override {
-    if (QMenu* menu = Form1->PopupMenu1->OpenMenu()) menu->close();
-  }
   static QMenu* RightClick(QPoint at) {
     if (QMenu* menu = Form1->PopupMenu1->OpenMenu()) menu->close();
     Press(OnBoard(at.x(), at.y()), Qt::RightButton);

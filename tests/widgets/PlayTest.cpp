@@ -4,13 +4,8 @@
 
 namespace {
 
-class Play : public ::testing::Test {
+class Play : public WindowsTest {
 protected:
-  void SetUp() override {
-    BuildWindows();
-    Form1->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
-  }
   // Presses at a point of the board, moves in steps to another, releases there.
   static void Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 4) {
     Press(OnBoard(from.x(), from.y()), button);

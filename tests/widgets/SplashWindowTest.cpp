@@ -5,10 +5,7 @@
 
 namespace {
 
-class SplashWindow : public ::testing::Test {
-protected:
-  void SetUp() override { BuildWindows(); }
-};
+class SplashWindow : public WindowsTest {};
 
 } // namespace
 

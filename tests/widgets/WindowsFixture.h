@@ -5,30 +5,31 @@
 #include "board/Unit1.h"
 #include "splash/Unit2.h"
 
-#include "../support/Polling.h"
+#include "Mouse.h"
+#include "Polling.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QTest>
 #include <QWindow>
-#include <functional>
+#include <gtest/gtest.h>
 
-// The three real windows, built once for the whole binary from their shipped definitions in
-// the order the program builds them.
-void BuildWindows();
-
+// Every test starts from the three real windows built afresh from their shipped definitions,
+// in the order the program builds them and with the program-wide counts as the program starts
+// them, and destroys them when it ends, so no test sees what another left behind.
+class WindowsTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+};
 
 // A point of the board's client area in the board window's coordinates.
 inline QPoint OnBoard(int x, int y) { return Form1->ClientArea()->mapTo(Form1, QPoint(x, y)); }
 
 inline QWindow* BoardWindow() { return Form1->windowHandle(); }
 
-// Mouse input sent through the window, so hit-testing and capture are the toolkit's own.
-inline void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-  QTest::mousePress(BoardWindow(), button, {}, at);
-}
-inline void Move(QPoint to) { QTest::mouseMove(BoardWindow(), to); }
-inline void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-  QTest::mouseRelease(BoardWindow(), button, {}, at);
-}
+// Mouse input on the board window.
+inline void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton) { Mouse(*Form1).Press(at, button); }
+inline void Move(QPoint to) { Mouse(*Form1).Move(to); }
+inline void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton) { Mouse(*Form1).Release(at, button); }
+inline void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) { Mouse(*Form1).Click(at, button); }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/Types.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QMessageBox;
+
+// Shows the errors that escape the program's handlers, one box at a time. A handler that
+// fails on every tick of a fast timer would otherwise bury the screen under boxes, each
+// opened while the one before was still up. Errors that come while the box is open are
+// counted in it instead; once it is closed, the next error opens a new box. The box blocks
+// input to the windows but runs no loop of its own, so the loop and every timer go on.
+class TErrorBox : public QObject {
+public:
+  TErrorBox() = default;
+  ~TErrorBox() override;
+
+  void Report(const String& message);
+
+private:
+  void Open(const String& message);
+  void ShowCount();
+
+  QPointer<QMessageBox> box_;
+  bool pending_ = false;
+  int more_ = 0;
+};

@@ -1,0 +1,169 @@
+#include "controls/TCoolForm.h"
+#include "definitions/DefinitionError.h"
+#include "definitions/FormMembers.h"
+#include "forms/TForm.h"
+#include "graphics/RegionData.h"
+
+#include "Mouse.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<RegionRect> kCardRects = {{2, 0, 4, 1}, {6, 0, 8, 1}, {1, 1, 9, 5}, {2, 5, 8, 6}};
+
+QRegion RegionOf(const std::vector<RegionRect>& rects) {
+  QRegion region;
+  for (const RegionRect& r : rects) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return region;
+}
+
+class CoolFormTest : public testing::Test {};
+
+TEST_F(CoolFormTest, RegionDataShapesTheWindow) {
+  QWidget window;
+  window.resize(10, 6);
+  auto* card = new TCoolForm(nullptr);
+  card->setParent(&window);
+  card->SetMask2(BuildMask2(kCardRects));
+  EXPECT_EQ(card->Region(), RegionOf(kCardRects));
+  EXPECT_TRUE(card->Region().contains(QPoint(2, 0)));
+  EXPECT_FALSE(card->Region().contains(QPoint(4, 0)));
+  EXPECT_FALSE(card->Region().contains(QPoint(9, 1)));
+  EXPECT_EQ(window.mask(), RegionOf(kCardRects));
+}
+
+TEST_F(CoolFormTest, RegionLoadedBeforeThePlacementShapesTheWindowItLandsIn) {
+  QWidget window;
+  auto* card = new TCoolForm(nullptr);
+  card->SetMask2(BuildMask2(kCardRects));
+  EXPECT_TRUE(card->mask().isEmpty());
+  card->setParent(&window);
+  EXPECT_EQ(window.mask(), RegionOf(kCardRects));
+}
+
+TEST_F(CoolFormTest, ZeroLengthMeansNoShape) {
+  QWidget window;
+  auto* card = new TCoolForm(nullptr);
+  card->setParent(&window);
+  card->SetMask2(BuildMask2(kCardRects));
+  card->SetMask2(QByteArray(4, '\0'));
+  EXPECT_TRUE(card->Region().isEmpty());
+  EXPECT_TRUE(window.mask().isEmpty());
+}
+
+TEST_F(CoolFormTest, MalformedRegionDataIsRefused) {
+  TCoolForm card(nullptr);
+  QByteArray truncated = BuildMask2(kCardRects);
+  truncated.chop(3);
+  EXPECT_THROW(card.SetMask2(truncated), ERegionError);
+  EXPECT_THROW(card.SetMask2(QByteArray(2, '\0')), ERegionError);
+}
+
+class CardForm : public TForm {
+public:
+  CardForm() : TForm(nullptr, "TCardForm", "card.form") {}
+  TCoolForm* CoolForm1 = nullptr;
+
+protected:
+  void DeclareMembers(TFormMembers& members) override { members.Field("CoolForm1", CoolForm1); }
+};
+
+QByteArray CardDefinition(const QByteArray& mask) {
+  return "object CardForm: TCardForm\n"
+         "  BorderStyle = bsSingle\n"
+         "  ClientWidth = 10\n"
+         "  ClientHeight = 6\n"
+         "  object CoolForm1: TCoolForm\n"
+         "    Left = 7\n"
+         "    Top = 3\n"
+         "    Width = 10\n"
+         "    Height = 6\n"
+         "    Mask2 = {\n"
+         "      " + mask.toHex().toUpper() + "\n"
+         "    }\n"
+         "  end\n"
+         "end\n";
+}
+
+TEST_F(CoolFormTest, PlacedInAWindowItTakesTheBorderAwayAndSitsAtTheCorner) {
+  CardForm form;
+  form.BuildFrom("card.form", CardDefinition(BuildMask2(kCardRects)));
+  ASSERT_NE(form.CoolForm1, nullptr);
+  EXPECT_EQ(form.BorderStyle(), bsNone);
+  EXPECT_EQ(form.CoolForm1->pos(), QPoint(0, 0));
+  EXPECT_EQ(form.mask(), RegionOf(kCardRects));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(form.mask(), RegionOf(kCardRects));
+  form.CoolForm1->SetLeft(4);
+  EXPECT_EQ(form.CoolForm1->pos(), QPoint(0, 0));
+}
+
+TEST_F(CoolFormTest, MalformedRegionInADefinitionNamesTheLine) {
+  CardForm form;
+  QByteArray bad = BuildMask2(kCardRects);
+  bad[0] = char(bad[0] + 16);
+  try {
+    form.BuildFrom("card.form", CardDefinition(bad));
+    FAIL() << "the definition was accepted";
+  } catch (const EDefinitionError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("line 10"), std::string::npos) << message;
+    EXPECT_NE(message.find("Mask2"), std::string::npos) << message;
+  }
+}
+
+class CoolFormDrag : public testing::Test {
+protected:
+  void SetUp() override {
+    window_.setGeometry(100, 100, 120, 80);
+    card_ = new TCoolForm(nullptr);
+    card_->setParent(&window_);
+    card_->SetBounds(0, 0, 120, 80);
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  }
+
+  QWidget window_;
+  TCoolForm* card_ = nullptr;
+  Mouse mouse_{window_};
+};
+
+TEST_F(CoolFormDrag, LeftDragMovesTheWindowUntilRelease) {
+  const QPoint start = window_.pos();
+  mouse_.Press({20, 20});
+  mouse_.Move({50, 40});
+  EXPECT_EQ(window_.pos(), start + QPoint(30, 20));
+  // The window has moved under the cursor; the same spot of the card is now further right.
+  mouse_.Move({10, 20});
+  EXPECT_EQ(window_.pos(), start + QPoint(20, 20));
+  mouse_.Release({10, 20});
+  const QPoint dropped = window_.pos();
+  mouse_.Move({60, 60});
+  EXPECT_EQ(window_.pos(), dropped);
+}
+
+TEST_F(CoolFormDrag, RightDragLeavesTheWindowWhereItIs) {
+  const QPoint start = window_.pos();
+  mouse_.Press({20, 20}, Qt::RightButton);
+  mouse_.Move({50, 40});
+  mouse_.Release({50, 40}, Qt::RightButton);
+  EXPECT_EQ(window_.pos(), start);
+}
+
+TEST_F(CoolFormDrag, PressStillReachesTheProgramsHandlers) {
+  int downs = 0, ups = 0;
+  card_->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+  card_->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+  mouse_.Press({20, 20});
+  mouse_.Release({20, 20});
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ups, 1);
+}
+
+} // namespace
