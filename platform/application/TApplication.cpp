@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 TApplication* Application = nullptr;
@@ -83,7 +83,8 @@ int TApplication::Run() {
   if (mainForm_) {
     std::vector<QPointer<QWidget>> shown;
     for (TComponent* c : Components())
-      if (auto* form = dynamic_cast<TForm*>(c); form && form != mainForm_ && form->isVisible()) shown.emplace_back(form);
+      if (auto* form = dynamic_cast<TForm*>(c); form && form != mainForm_ && form->isVisible())
+        shown.emplace_back(form);
     mainForm_->winId();
     if (!CanRaiseOwnWindows()) {
       // A window mapped before the main one lies over it there, and nothing can bring the main
@@ -116,8 +117,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
     message = e.what();
-  } catch (...) {
-  }
+  } catch (...) {}
   lastError_ = message;
   if (showErrors_) ShowError(message);
 }

@@ -41,7 +41,8 @@ void TPopupMenu::Popup(int screenX, int screenY) {
     }
     QAction* action = menu_->addAction(QString::fromStdString(item->Caption()));
     // The item runs once the menu has closed, so a modal window it opens is not under the menu.
-    QObject::connect(action, &QAction::triggered, action, [item] { item->Click(); }, Qt::QueuedConnection);
+    QObject::connect(
+        action, &QAction::triggered, action, [item] { item->Click(); }, Qt::QueuedConnection);
   }
   menu_->popup(QPoint(screenX, screenY));
 }

@@ -41,7 +41,8 @@ void TTimer::Update() {
   const bool run = enabled_ && interval_ > 0 && static_cast<bool>(OnTimer);
   if (!run) {
     if (countTicks && timer_.isActive())
-      std::fprintf(stderr, "timer %d ms: %d ticks in %lld ms\n", interval_, ticks_, static_cast<long long>(running_.elapsed()));
+      std::fprintf(stderr, "timer %d ms: %d ticks in %lld ms\n", interval_, ticks_,
+                   static_cast<long long>(running_.elapsed()));
     timer_.stop();
   } else if (!timer_.isActive()) {
     timer_.start(interval_);

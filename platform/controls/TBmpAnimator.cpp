@@ -143,9 +143,12 @@ int TBmpAnimator::NextFrame(int current, int& step, int min, int max, TAnimDirec
   case tdForward: return current < max ? current + 1 : min;
   case tdBackward: return current > min ? current - 1 : max;
   case tdFwdBack:
-    if (step >= 0 && current == max) step = -1;
-    else if (step < 0 && current == min) step = 1;
-    else if (step == 0) step = 1;
+    if (step >= 0 && current == max)
+      step = -1;
+    else if (step < 0 && current == min)
+      step = 1;
+    else if (step == 0)
+      step = 1;
     return current + step;
   }
   return min;

@@ -133,5 +133,6 @@ void TControl::mouseReleaseEvent(QMouseEvent* event) {
   MouseUp(button, shift, p.x(), p.y());
   CallHandler(OnMouseUp, this, button, shift, p.x(), p.y());
   if (button == mbLeft && wasPressed && HitTest(p.x(), p.y())) Click();
-  if (button == mbRight && popupMenu_ && rect().contains(p)) popupMenu_->Popup(event->globalPosition().toPoint().x(), event->globalPosition().toPoint().y());
+  if (button == mbRight && popupMenu_ && rect().contains(p))
+    popupMenu_->Popup(event->globalPosition().toPoint().x(), event->globalPosition().toPoint().y());
 }

@@ -84,8 +84,7 @@ template <class T> void TControl::DefineProperties(TPropertyTable<T>& t) {
   t.Int("Width", &TControl::SetWidth, 0, kMaxExtent);
   t.Int("Height", &TControl::SetHeight, 0, kMaxExtent);
   t.Bool("Visible", &TControl::SetVisible);
-  t.Enum("Cursor", &TControl::SetCursor,
-         CursorNames());
+  t.Enum("Cursor", &TControl::SetCursor, CursorNames());
   t.Color("Color", &TControl::SetColor);
   t.Enum("Align", &TControl::SetAlign, TEnumNames<TAlign>{{"alNone", alNone}, {"alClient", alClient}});
   t.Reference("PopupMenu", &TControl::SetPopupMenu);

@@ -25,8 +25,7 @@ void TCoolForm::SetMask2(const QByteArray& data) {
   const std::optional<RegionData> parsed = ParseMask2(data);
   QRegion region;
   if (parsed)
-    for (const RegionRect& r : parsed->rects)
-      region += QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    for (const RegionRect& r : parsed->rects) region += QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
   const bool hasRegion = parsed.has_value();
   if (hasRegion == hasRegion_ && region == region_) return;
   region_ = region;

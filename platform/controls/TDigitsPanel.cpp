@@ -71,9 +71,7 @@ void TDigitsPanel::SetDigits(const TPicture& strip) {
   Resize();
 }
 
-int TDigitsPanel::BevelsWidth() const {
-  return ((bevelOuter_ != bvNone) + (bevelInner_ != bvNone)) * bevelWidth_;
-}
+int TDigitsPanel::BevelsWidth() const { return ((bevelOuter_ != bvNone) + (bevelInner_ != bvNone)) * bevelWidth_; }
 
 void TDigitsPanel::Resize() {
   const int cellW = digits_.Width() / kCells;

@@ -27,7 +27,8 @@ public:
 
   template <class T> static void DefineProperties(TPropertyTable<T>& t) {
     TControl::DefineProperties(t);
-    const TEnumNames<TBevelCut> cuts{{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
+    const TEnumNames<TBevelCut> cuts{
+        {"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}, {"bvSpace", bvSpace}};
     t.Int("Value", &TDigitsPanel::SetValue);
     t.Int("Length", &TDigitsPanel::SetLength);
     t.Int("Margin", &TDigitsPanel::SetMargin);

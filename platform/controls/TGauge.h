@@ -31,10 +31,12 @@ public:
     t.Int("Progress", &TGauge::SetProgress);
     t.Int("MinValue", &TGauge::SetMinValue);
     t.Int("MaxValue", &TGauge::SetMaxValue);
-    t.Enum("Kind", &TGauge::SetKind, TEnumNames<TGaugeKind>{{"gkHorizontalBar", gkHorizontalBar}, {"gkVerticalBar", gkVerticalBar}});
+    t.Enum("Kind", &TGauge::SetKind,
+           TEnumNames<TGaugeKind>{{"gkHorizontalBar", gkHorizontalBar}, {"gkVerticalBar", gkVerticalBar}});
     t.Color("BackColor", &TGauge::SetBackColor);
     t.Color("ForeColor", &TGauge::SetForeColor);
-    t.Enum("BorderStyle", &TGauge::SetBorderStyle, TEnumNames<TBorderStyle>{{"bsNone", bsNone}, {"bsSingle", bsSingle}});
+    t.Enum("BorderStyle", &TGauge::SetBorderStyle,
+           TEnumNames<TBorderStyle>{{"bsNone", bsNone}, {"bsSingle", bsSingle}});
     t.Bool("ShowText", &TGauge::SetShowText);
     t.Font(&TGauge::Font, &TGauge::SetFont);
   }

@@ -51,7 +51,8 @@ void TLabel::AdjustSize() {
 void TLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (!transparent_) {
-    const QColor back = ownColor_ || !parentWidget() ? ToQColor(Color()) : parentWidget()->palette().color(QPalette::Window);
+    const QColor back =
+        ownColor_ || !parentWidget() ? ToQColor(Color()) : parentWidget()->palette().color(QPalette::Window);
     painter.fillRect(rect(), back);
   }
   painter.setFont(qfont_);

@@ -102,8 +102,10 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
   const QSize glyphSize = glyph_.Empty() ? QSize(0, 0) : QSize(glyph_.Width(), glyph_.Height());
   const int gap = textSize.isEmpty() || glyphSize.isEmpty() ? 0 : spacing_;
   const bool vertical = layout_ == blGlyphTop || layout_ == blGlyphBottom;
-  const int blockW = vertical ? std::max(textSize.width(), glyphSize.width()) : textSize.width() + gap + glyphSize.width();
-  const int blockH = vertical ? textSize.height() + gap + glyphSize.height() : std::max(textSize.height(), glyphSize.height());
+  const int blockW =
+      vertical ? std::max(textSize.width(), glyphSize.width()) : textSize.width() + gap + glyphSize.width();
+  const int blockH =
+      vertical ? textSize.height() + gap + glyphSize.height() : std::max(textSize.height(), glyphSize.height());
   QPoint origin((width() - blockW) / 2, (height() - blockH) / 2);
   if (down_) origin += QPoint(1, 1);
 

@@ -31,8 +31,10 @@ public:
     t.Font(&TSpeedButton::Font, &TSpeedButton::SetFont);
     t.Picture("Glyph", &TSpeedButton::SetGlyph);
     t.Enum("Layout", &TSpeedButton::SetLayout,
-           TEnumNames<TButtonLayout>{{"blGlyphLeft", blGlyphLeft}, {"blGlyphRight", blGlyphRight},
-                                     {"blGlyphTop", blGlyphTop}, {"blGlyphBottom", blGlyphBottom}});
+           TEnumNames<TButtonLayout>{{"blGlyphLeft", blGlyphLeft},
+                                     {"blGlyphRight", blGlyphRight},
+                                     {"blGlyphTop", blGlyphTop},
+                                     {"blGlyphBottom", blGlyphBottom}});
     t.Bool("Flat", &TSpeedButton::SetFlat);
     t.Int("Spacing", &TSpeedButton::SetSpacing);
   }

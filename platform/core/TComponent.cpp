@@ -12,8 +12,7 @@ TComponent::~TComponent() {
 }
 
 TComponent* TComponent::FindComponent(const String& name) const {
-  auto it = std::find_if(components_.begin(), components_.end(),
-                         [&](TComponent* c) { return c->Name() == name; });
+  auto it = std::find_if(components_.begin(), components_.end(), [&](TComponent* c) { return c->Name() == name; });
   return it == components_.end() ? nullptr : *it;
 }
 

@@ -1,8 +1,8 @@
 #include "definitions/DefinitionLoader.h"
 
-#include "definitions/KindRegistry.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionTree.h"
+#include "definitions/KindRegistry.h"
 
 namespace {
 
@@ -56,12 +56,14 @@ private:
   void LoadChildren(TComponent* parent, const TDefObject& object) {
     for (const TDefObject& child : object.children) {
       const TClassInfo* info = kinds_.Find(child.className);
-      if (!info || !info->create) Fail(child.line, "unknown kind '" + child.className + "' of object '" + child.name + "'");
+      if (!info || !info->create)
+        Fail(child.line, "unknown kind '" + child.className + "' of object '" + child.name + "'");
       TComponent* component = info->create(context_.Root());
       created_.push_back(component);
       component->SetName(child.name);
       if (!parent->AcceptsChild(component))
-        Fail(child.line, "'" + child.name + "' (" + child.className + ") cannot be placed inside '" + object.name + "'");
+        Fail(child.line,
+             "'" + child.name + "' (" + child.className + ") cannot be placed inside '" + object.name + "'");
       std::string error = members_.BindField(child.name, component);
       if (!error.empty()) Fail(child.line, error + " for object '" + child.name + "' (" + child.className + ")");
       parent->InsertChild(component);
@@ -75,7 +77,8 @@ private:
     for (const TDefProperty& property : object.properties) {
       auto it = info.properties.find(property.name);
       if (it == info.properties.end())
-        Fail(property.line, "unknown property '" + property.name + "' of '" + object.name + "' (" + object.className + ")");
+        Fail(property.line,
+             "unknown property '" + property.name + "' of '" + object.name + "' (" + object.className + ")");
       const std::string where = "property '" + property.name + "' of '" + object.name + "'";
       try {
         context_.SetLine(property.line);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/TComponent.h"
-#include "definitions/KindRegistry.h"
 #include "definitions/FormMembers.h"
+#include "definitions/KindRegistry.h"
 
 #include <QByteArray>
 #include <string>

@@ -26,7 +26,8 @@ public:
   }
 
   template <class Form>
-  void Handler(const std::string& name, Form* form, void (Form::*method)(TObject*, TMouseButton, TShiftState, int, int)) {
+  void Handler(const std::string& name, Form* form,
+               void (Form::*method)(TObject*, TMouseButton, TShiftState, int, int)) {
     handlers_[name] = TMouseEvent(
         [form, method](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { (form->*method)(s, b, sh, x, y); });
   }
@@ -53,4 +54,3 @@ private:
   std::map<std::string, FieldSlot> fields_;
   std::map<std::string, THandler> handlers_;
 };
-

@@ -3,15 +3,28 @@
 namespace {
 
 const TEnumNames<TColor>& ColorNames() {
-  static const TEnumNames<TColor> names = {
-      {"clBlack", clBlack},   {"clMaroon", clMaroon},     {"clGreen", clGreen},
-      {"clOlive", clOlive},   {"clNavy", clNavy},         {"clPurple", clPurple},
-      {"clTeal", clTeal},     {"clGray", clGray},         {"clSilver", clSilver},
-      {"clRed", clRed},       {"clLime", clLime},         {"clYellow", clYellow},
-      {"clBlue", clBlue},     {"clFuchsia", clFuchsia},   {"clAqua", clAqua},
-      {"clWhite", clWhite},   {"clBtnFace", clBtnFace},   {"clBtnShadow", clBtnShadow},
-      {"clBtnHighlight", clBtnHighlight}, {"clWindow", clWindow}, {"clWindowFrame", clWindowFrame},
-      {"clWindowText", clWindowText}};
+  static const TEnumNames<TColor> names = {{"clBlack", clBlack},
+                                           {"clMaroon", clMaroon},
+                                           {"clGreen", clGreen},
+                                           {"clOlive", clOlive},
+                                           {"clNavy", clNavy},
+                                           {"clPurple", clPurple},
+                                           {"clTeal", clTeal},
+                                           {"clGray", clGray},
+                                           {"clSilver", clSilver},
+                                           {"clRed", clRed},
+                                           {"clLime", clLime},
+                                           {"clYellow", clYellow},
+                                           {"clBlue", clBlue},
+                                           {"clFuchsia", clFuchsia},
+                                           {"clAqua", clAqua},
+                                           {"clWhite", clWhite},
+                                           {"clBtnFace", clBtnFace},
+                                           {"clBtnShadow", clBtnShadow},
+                                           {"clBtnHighlight", clBtnHighlight},
+                                           {"clWindow", clWindow},
+                                           {"clWindowFrame", clWindowFrame},
+                                           {"clWindowText", clWindowText}};
   return names;
 }
 
@@ -29,9 +42,8 @@ TColor ParseColorValue(const TDefValue& v) {
 }
 
 const TEnumNames<TCursor>& CursorNames() {
-  static const TEnumNames<TCursor> names = {{"crDefault", crDefault},     {"crArrow", crArrow},
-                                            {"crHandPoint", crHandPoint}, {"crHourGlass", crHourGlass},
-                                            {"crCross", crCross},         {"crIBeam", crIBeam},
-                                            {"crSizeAll", crSizeAll}};
+  static const TEnumNames<TCursor> names = {
+      {"crDefault", crDefault}, {"crArrow", crArrow}, {"crHandPoint", crHandPoint}, {"crHourGlass", crHourGlass},
+      {"crCross", crCross},     {"crIBeam", crIBeam}, {"crSizeAll", crSizeAll}};
   return names;
 }

@@ -158,17 +158,20 @@ public:
       };
     };
     Add("Font.Name", field([](F& f, const TDefValue& v) {
-      if (v.kind != TDefValue::Kind::String) throw EPropertyValueError("expected a font name, found " + v.Describe());
-      f.Name = v.text;
-    }));
+          if (v.kind != TDefValue::Kind::String)
+            throw EPropertyValueError("expected a font name, found " + v.Describe());
+          f.Name = v.text;
+        }));
     Add("Font.Height", field([](F& f, const TDefValue& v) { f.Height = static_cast<int>(Integer(v)); }));
     Add("Font.Color", field([](F& f, const TDefValue& v) { f.Color = ColorValue(v); }));
     Add("Font.Charset", field([](F& f, const TDefValue& v) { f.Charset = EnumValue(v, F::CharsetNames()); }));
     Add("Font.Style", field([](F& f, const TDefValue& v) {
-      if (v.kind != TDefValue::Kind::Set) throw EPropertyValueError("expected a set of styles, found " + v.Describe());
-      f.Style = {};
-      for (const auto& item : v.items) f.Style |= EnumValue(TDefValue{TDefValue::Kind::Identifier, 0, item, {}, {}}, F::StyleNames());
-    }));
+          if (v.kind != TDefValue::Kind::Set)
+            throw EPropertyValueError("expected a set of styles, found " + v.Describe());
+          f.Style = {};
+          for (const auto& item : v.items)
+            f.Style |= EnumValue(TDefValue{TDefValue::Kind::Identifier, 0, item, {}, {}}, F::StyleNames());
+        }));
   }
 
   static long long Integer(const TDefValue& v) {

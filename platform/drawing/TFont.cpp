@@ -79,9 +79,10 @@ void InstallEmbeddedFonts() {
   for (const StandIn& s : standIns) {
     // A face stored unpacked is read in place from the program's image, not copied.
     const QResource resource(AssetPath(s.file));
-    const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
-                                ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
-                                : resource.uncompressedData();
+    const QByteArray data =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
     const int id = QFontDatabase::addApplicationFontFromData(data);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty())

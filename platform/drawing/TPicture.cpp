@@ -137,8 +137,7 @@ const QImage* TPicture::Sharp(qreal ratio, bool transparent) const {
     if (QResource(path).isValid()) try {
         const QByteArray bytes = AssetBytes(path, file);
         sharp = data_->jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
-      } catch (const std::exception&) {
-      }
+      } catch (const std::exception&) {}
     if (sharp.size() == data_->size * 2) {
       sharp.setDevicePixelRatio(2);
       data_->sharp = std::move(sharp);

@@ -11,15 +11,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QWindow>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TForm::TForm(TComponent* owner, const char* kind, const char* definition)
     : QWidget(nullptr), TComponent(owner), kind_(kind), definition_(definition) {
@@ -69,8 +69,17 @@ void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text)
     bool visibleOnBuild;
     Qt::ScrollBarPolicy scrollBars;
   };
-  const OwnState before{borderStyle_, windowState_, position_, color_, cursor_, windowTitle(), restored_, size(), font_,
-                        visibleOnBuild_, scroll_->horizontalScrollBarPolicy()};
+  const OwnState before{borderStyle_,
+                        windowState_,
+                        position_,
+                        color_,
+                        cursor_,
+                        windowTitle(),
+                        restored_,
+                        size(),
+                        font_,
+                        visibleOnBuild_,
+                        scroll_->horizontalScrollBarPolicy()};
   try {
     LoadDefinition(this, kind_, definitionName, text, members, Kinds());
   } catch (...) {

@@ -76,18 +76,19 @@ public:
 
   template <class T> static void DefineProperties(TPropertyTable<T>& t) {
     t.Enum("BorderStyle", &TForm::SetBorderStyle,
-           TEnumNames<TBorderStyle>{{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
-                                    {"bsDialog", bsDialog}});
-    t.Enum("WindowState", &TForm::SetWindowState,
-           TEnumNames<TWindowState>{{"wsNormal", wsNormal}, {"wsMaximized", wsMaximized}, {"wsMinimized", wsMinimized}});
+           TEnumNames<TBorderStyle>{
+               {"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog}});
+    t.Enum(
+        "WindowState", &TForm::SetWindowState,
+        TEnumNames<TWindowState>{{"wsNormal", wsNormal}, {"wsMaximized", wsMaximized}, {"wsMinimized", wsMinimized}});
     t.Enum("Position", &TForm::SetPosition,
-           TEnumNames<TPosition>{{"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poScreenCenter", poScreenCenter}});
+           TEnumNames<TPosition>{
+               {"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poScreenCenter", poScreenCenter}});
     t.Bool("Visible", &TForm::SetVisibleProperty);
     t.Bool("AutoScroll", &TForm::SetAutoScroll);
     t.Color("Color", &TForm::SetColor);
     t.Text("Caption", &TForm::SetCaption);
-    t.Enum("Cursor", &TForm::SetCursor,
-           CursorNames());
+    t.Enum("Cursor", &TForm::SetCursor, CursorNames());
     t.Int("Left", &TForm::SetLeft, kMinCoordinate, kMaxCoordinate);
     t.Int("Top", &TForm::SetTop, kMinCoordinate, kMaxCoordinate);
     t.Int("ClientWidth", &TForm::SetClientWidth, 0, kMaxExtent);

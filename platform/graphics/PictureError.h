@@ -5,5 +5,5 @@
 // Raised by every picture decoder and encoder; the message says what is wrong with the data.
 class EPictureError : public Exception {
 public:
-    using Exception::Exception;
+  using Exception::Exception;
 };

@@ -11,23 +11,23 @@
 
 // One rectangle of a window-shape region; right and bottom are exclusive.
 struct RegionRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
 
-    bool operator==(const RegionRect&) const = default;
+  bool operator==(const RegionRect&) const = default;
 };
 
 struct RegionData {
-    RegionRect bounds;
-    std::vector<RegionRect> rects;
+  RegionRect bounds;
+  std::vector<RegionRect> rects;
 };
 
 // Raised for stored region data that is malformed.
 class ERegionError : public Exception {
 public:
-    using Exception::Exception;
+  using Exception::Exception;
 };
 
 // Parses the stored form of a window shape: a 32-bit byte count followed by a rectangle-list

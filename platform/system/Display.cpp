@@ -70,7 +70,7 @@ bool CompositorAnswers(const std::string& path) {
 
 bool WaylandPluginInstalled(const TDisplayEnvironment& e, const std::string& platform) {
   namespace fs = std::filesystem;
-  const std::string wanted = platform == "wayland" ? "libqwayland-generic.so"
+  const std::string wanted = platform == "wayland"       ? "libqwayland-generic.so"
                              : platform == "wayland-egl" ? "libqwayland-egl.so"
                                                          : "";
   for (const std::string& dir : e.pluginDirs) {
@@ -141,7 +141,8 @@ std::string DisplayProblem(const TDisplayEnvironment& environment) {
     tried += (tried.empty() ? "" : " nor ") + attempt.what;
     pluginMissing = pluginMissing || attempt.pluginMissing;
   }
-  std::string advice = "start Tabula inside a desktop session, or set DISPLAY to a running X server (for example DISPLAY=:0)";
+  std::string advice =
+      "start Tabula inside a desktop session, or set DISPLAY to a running X server (for example DISPLAY=:0)";
   if (pluginMissing) advice += ", or install the toolkit's Wayland platform plugin (Debian: qt6-wayland)";
   return "cannot open " + tried + "; " + advice + ".";
 }

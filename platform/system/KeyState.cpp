@@ -15,8 +15,10 @@ std::int16_t GetAsyncKeyState(int key) {
     if (known) return down ? kDown : 0;
   }
   // Where the window system cannot be asked, the toolkit's last view of the buttons is the best there is.
-  Qt::MouseButton button = key == VK_LBUTTON ? Qt::LeftButton : key == VK_RBUTTON ? Qt::RightButton
-                         : key == VK_MBUTTON ? Qt::MiddleButton : Qt::NoButton;
+  Qt::MouseButton button = key == VK_LBUTTON   ? Qt::LeftButton
+                           : key == VK_RBUTTON ? Qt::RightButton
+                           : key == VK_MBUTTON ? Qt::MiddleButton
+                                               : Qt::NoButton;
   if (button == Qt::NoButton) return 0;
   return (QGuiApplication::mouseButtons() & button) ? kDown : 0;
 }

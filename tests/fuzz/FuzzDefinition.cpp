@@ -11,8 +11,8 @@
 #include <QCoreApplication>
 
 #include <cstdlib>
-#include <string>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -22,8 +22,7 @@ std::unique_ptr<TForm> WindowFor(const QByteArray& text) {
   std::string kind;
   try {
     kind = ParseDefinition("fuzz.form", text).className;
-  } catch (const EDefinitionError&) {
-  }
+  } catch (const EDefinitionError&) {}
   if (kind == "TForm2") return std::make_unique<TForm2>(nullptr);
   if (kind == "TForm3") return std::make_unique<TForm3>(nullptr);
   return std::make_unique<TForm1>(nullptr);

@@ -31,16 +31,14 @@ int Bmp(const uint8_t* data, size_t size) {
   }
   CheckDecoded(image);
   // What the reader accepted, written again and read back, is the same picture.
-  if (qsizetype(image.width()) * image.height() <= 1 << 16 && DecodeBmp(EncodeBmp24(image)) != image)
-    std::abort();
+  if (qsizetype(image.width()) * image.height() <= 1 << 16 && DecodeBmp(EncodeBmp24(image)) != image) std::abort();
   return 0;
 }
 
 int Jpeg(const uint8_t* data, size_t size) {
   try {
     CheckDecoded(DecodeJpeg(Bytes(data, size)));
-  } catch (const EPictureError&) {
-  }
+  } catch (const EPictureError&) {}
   return 0;
 }
 

@@ -82,8 +82,13 @@ TEST_F(BmpAnimatorTest, TimerRunsWhileEnabledAtOneTickPerSpeedPerSecond) {
     bool enabled;
     int interval;
   };
-  for (const Case& c : std::vector<Case>{{1, true, 1000}, {4, true, 250}, {3, true, 333}, {5000, true, 1},
-                                         {0, true, 0}, {-2, true, 0}, {1, false, 0}}) {
+  for (const Case& c : std::vector<Case>{{1, true, 1000},
+                                         {4, true, 250},
+                                         {3, true, 333},
+                                         {5000, true, 1},
+                                         {0, true, 0},
+                                         {-2, true, 0},
+                                         {1, false, 0}}) {
     SCOPED_TRACE(testing::Message() << "speed " << c.speed << (c.enabled ? ", enabled" : ", disabled"));
     animator_.SetSpeed(c.speed);
     animator_.SetEnabled(c.enabled);

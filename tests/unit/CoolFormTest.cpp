@@ -84,7 +84,9 @@ QByteArray CardDefinition(const QByteArray& mask) {
          "    Width = 10\n"
          "    Height = 6\n"
          "    Mask2 = {\n"
-         "      " + mask.toHex().toUpper() + "\n"
+         "      " +
+         mask.toHex().toUpper() +
+         "\n"
          "    }\n"
          "  end\n"
          "end\n";

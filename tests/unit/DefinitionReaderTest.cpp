@@ -165,7 +165,8 @@ TEST(DefinitionReader, RefusesBrokenDefinitionsWithTheLineAndTheName) {
       {"unknown handler", Replace(s, "OnMouseDown = ImageDown", "OnMouseDown = ImageUp"),
        "sample.form, line 12: property 'OnMouseDown' of 'Image1': the window has no handler 'ImageUp'"},
       {"handler of another event", Replace(s, "OnMouseDown = ImageDown", "OnMouseDown = MenuClick"),
-       "sample.form, line 12: property 'OnMouseDown' of 'Image1': handler 'MenuClick' does not take this event's arguments"},
+       "sample.form, line 12: property 'OnMouseDown' of 'Image1': handler 'MenuClick' does not take this event's "
+       "arguments"},
       {"no field of that name", Replace(s, "object Label1: TLabel", "object Label2: TLabel"),
        "sample.form, line 14: the window has no field 'Label2' for object 'Label2' (TLabel)"},
       {"field of another kind", Replace(s, "object Timer1: TTimer", "object Timer1: TLabel"),
@@ -174,25 +175,29 @@ TEST(DefinitionReader, RefusesBrokenDefinitionsWithTheLineAndTheName) {
        "sample.form, line 1: field 'Timer1' has no object in the definition"},
       {"reference to nothing", Replace(s, "PopupMenu = PopupMenu1", "PopupMenu = PopupMenu9"),
        "sample.form, line 11: property 'PopupMenu' of 'Image1': no object named 'PopupMenu9' of the right kind"},
-      {"child where none fits", Replace(s, "    Interval = 250\n", "    Interval = 250\n    object N1: TMenuItem\n    end\n"),
+      {"child where none fits",
+       Replace(s, "    Interval = 250\n", "    Interval = 250\n    object N1: TMenuItem\n    end\n"),
        "sample.form, line 25: 'N1' (TMenuItem) cannot be placed inside 'Timer1'"},
       {"window of another kind", Replace(s, "Sample: TSampleForm", "Sample: TOtherForm"),
        "sample.form, line 1: the window is of kind 'TOtherForm', expected 'TSampleForm'"},
-      {"missing end", s.substr(0, s.rfind("end")),
-       "sample.form, line 1: object 'Sample' has no 'end'"},
+      {"missing end", s.substr(0, s.rfind("end")), "sample.form, line 1: object 'Sample' has no 'end'"},
       {"string not closed", Replace(s, "'Quit'", "'Quit"), "sample.form, line 28: string not closed on its line"},
       {"no equals sign", Replace(s, "Interval = 250", "Interval 250"), "sample.form, line 24: expected '='"},
       {"odd hex digits", Replace(s, "Caption = 'Sample'", "Caption = {ABC}"),
        "sample.form, line 4: binary data has an odd number of hex digits"},
-      {"number too large", Replace(s, "Interval = 250", "Interval = 99999999999"), "sample.form, line 24: number out of range"},
+      {"number too large", Replace(s, "Interval = 250", "Interval = 99999999999"),
+       "sample.form, line 24: number out of range"},
       {"width beyond any screen", Replace(s, "Width = 40", "Width = 2147483647"),
-       "sample.form, line 8: property 'Width' of 'Image1': expected a number from 0 to 32767, found the number 2147483647"},
+       "sample.form, line 8: property 'Width' of 'Image1': expected a number from 0 to 32767, found the number "
+       "2147483647"},
       {"negative height", Replace(s, "Height = 30", "Height = -1"),
        "sample.form, line 9: property 'Height' of 'Image1': expected a number from 0 to 32767, found the number -1"},
       {"position beyond any screen", Replace(s, "Top = -7", "Top = -40000"),
-       "sample.form, line 7: property 'Top' of 'Image1': expected a number from -32768 to 32767, found the number -40000"},
+       "sample.form, line 7: property 'Top' of 'Image1': expected a number from -32768 to 32767, found the number "
+       "-40000"},
       {"window wider than any screen", Replace(s, "  BorderStyle = bsNone\n", "  ClientWidth = 99999\n"),
-       "sample.form, line 2: property 'ClientWidth' of 'Sample': expected a number from 0 to 32767, found the number 99999"},
+       "sample.form, line 2: property 'ClientWidth' of 'Sample': expected a number from 0 to 32767, found the number "
+       "99999"},
       {"picture not among the assets", Replace(s, "    Cursor = crHandPoint\n", "    Picture = 'nope.bmp'\n"),
        "sample.form, line 10: property 'Picture' of 'Image1': no picture 'nope.bmp' among the assets"},
   };
@@ -217,7 +222,8 @@ TEST(DefinitionReader, AWindowIsBuiltWholeOrNotAtAll) {
     EXPECT_THROW(form.BuildFrom("sample.form", QByteArray::fromStdString(text)), EDefinitionError);
     EXPECT_TRUE(form.Components().empty());
     EXPECT_EQ(form.ClientArea()->children().size(), 0);
-    for (void* field : {(void*)form.Image1, (void*)form.Label1, (void*)form.Timer1, (void*)form.PopupMenu1, (void*)form.N1})
+    for (void* field :
+         {(void*)form.Image1, (void*)form.Label1, (void*)form.Timer1, (void*)form.PopupMenu1, (void*)form.N1})
       EXPECT_EQ(field, nullptr);
     // What the definition set on the window itself is back as it was.
     EXPECT_EQ(form.BorderStyle(), bsSizeable);

@@ -58,8 +58,8 @@ TEST(DigitsPanel, ShowsTheValueRightAlignedWithDarkCellsForLeadingSpaces) {
     std::vector<int> cells;
   };
   const Case cases[] = {
-      {0, 0, {10, 0}}, {5, 5, {10, 5}}, {58, 58, {5, 8}}, {99, 99, {9, 9}}, {100, 0, {10, 0}}, {-7, 7, {10, 7}},
-      {-158, 58, {5, 8}},
+      {0, 0, {10, 0}},   {5, 5, {10, 5}},  {58, 58, {5, 8}},   {99, 99, {9, 9}},
+      {100, 0, {10, 0}}, {-7, 7, {10, 7}}, {-158, 58, {5, 8}},
   };
   for (const Case& c : cases) {
     Panel p(bvSpace, 2, 0);
@@ -70,7 +70,8 @@ TEST(DigitsPanel, ShowsTheValueRightAlignedWithDarkCellsForLeadingSpaces) {
       const int left = 4 + int(i) * kCellW;
       // Corners and centre of each cell, so an offset by one pixel shows.
       for (QPoint at : {QPoint(left, 4), QPoint(left + kCellW - 1, 4 + kCellH - 1), QPoint(left + 7, 13)})
-        EXPECT_EQ(image.pixel(at), CellColour(c.cells[i])) << "value " << c.value << " cell " << i << " at " << at.x() << "," << at.y();
+        EXPECT_EQ(image.pixel(at), CellColour(c.cells[i]))
+            << "value " << c.value << " cell " << i << " at " << at.x() << "," << at.y();
     }
   }
 }
@@ -98,9 +99,9 @@ TEST(DigitsPanel, PlacesCellsAMarginApartInsideTheBevels) {
   Panel p(bvRaised, 3, 1);
   p.panel->SetValue(42);
   const QImage image = p.Render();
-  EXPECT_EQ(image.pixel(4, 4), kBlack);                  // the margin shows the fill
-  EXPECT_EQ(image.pixel(5, 5), CellColour(10));          // first cell, one pixel in
-  EXPECT_EQ(image.pixel(5 + kCellW, 5), kBlack);         // the margin between cells
+  EXPECT_EQ(image.pixel(4, 4), kBlack);          // the margin shows the fill
+  EXPECT_EQ(image.pixel(5, 5), CellColour(10));  // first cell, one pixel in
+  EXPECT_EQ(image.pixel(5 + kCellW, 5), kBlack); // the margin between cells
   EXPECT_EQ(image.pixel(6 + kCellW, 5), CellColour(4));
   EXPECT_EQ(image.pixel(7 + 2 * kCellW, 5), CellColour(2));
 }

@@ -19,11 +19,11 @@ TEST(HemisphereButtonHitTest, CountsOnlyTheEllipseInsideTheBevels) {
   };
   const std::vector<Case> cases = {
       {20, 15, true},                                                    // centre
-      {0, 0, false},  {40, 0, false}, {0, 30, false}, {40, 30, false},   // corners of the rectangle
-      {5, 5, false},  {35, 25, false},                                   // inside the rectangle, off the ellipse
-      {2, 15, true},  {1, 15, false}, {38, 15, true}, {39, 15, false},   // along the horizontal axis
-      {20, 2, true},  {20, 1, false}, {20, 28, true}, {20, 29, false},   // along the vertical axis
-      {0, 15, false}, {20, 0, false},                                    // on the bevel itself
+      {0, 0, false},   {40, 0, false},  {0, 30, false}, {40, 30, false}, // corners of the rectangle
+      {5, 5, false},   {35, 25, false},                                  // inside the rectangle, off the ellipse
+      {2, 15, true},   {1, 15, false},  {38, 15, true}, {39, 15, false}, // along the horizontal axis
+      {20, 2, true},   {20, 1, false},  {20, 28, true}, {20, 29, false}, // along the vertical axis
+      {0, 15, false},  {20, 0, false},                                   // on the bevel itself
       {-1, 15, false}, {41, 15, false},                                  // outside the bounds
   };
   for (const Case& c : cases) {
@@ -47,7 +47,8 @@ TEST(HemisphereButtonHitTest, InsetIsTheWidthOfEveryBevelDrawn) {
     THemiBevel outer, inner;
     int inset;
   };
-  for (const Case& c : std::vector<Case>{{hbNone, hbNone, 0}, {hbLowered, hbNone, 2}, {hbNone, hbRaised, 2}, {hbRaised, hbLowered, 4}}) {
+  for (const Case& c : std::vector<Case>{
+           {hbNone, hbNone, 0}, {hbLowered, hbNone, 2}, {hbNone, hbRaised, 2}, {hbRaised, hbLowered, 4}}) {
     button.SetBevelOuter(c.outer);
     button.SetBevelInner(c.inner);
     EXPECT_EQ(button.Inset(), c.inset);

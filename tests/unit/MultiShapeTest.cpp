@@ -18,7 +18,9 @@ public:
   }
 };
 
-void Settle() { WaitFor([] { return false; }, 30); }
+void Settle() {
+  WaitFor([] { return false; }, 30);
+}
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "core/Exception.h"
 #include "core/TComponent.h"
-#include "definitions/KindRegistry.h"
 #include "definitions/FormMembers.h"
+#include "definitions/KindRegistry.h"
 
 #include <gtest/gtest.h>
 

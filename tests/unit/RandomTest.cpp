@@ -54,13 +54,8 @@ TEST(RandomGenerator, SeedsFromTheTimeOfDayInMilliseconds) {
     std::uint32_t seed;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0},
-      {0, 0, 0, 999, 999},
-      {0, 0, 1, 0, 1000},
-      {0, 1, 0, 0, 60000},
-      {1, 0, 0, 0, 3600000},
-      {12, 34, 56, 789, 45296789},
-      {23, 59, 59, 999, 86399999},
+      {0, 0, 0, 0, 0},       {0, 0, 0, 999, 999},         {0, 0, 1, 0, 1000},          {0, 1, 0, 0, 60000},
+      {1, 0, 0, 0, 3600000}, {12, 34, 56, 789, 45296789}, {23, 59, 59, 999, 86399999},
   };
   for (const Case& c : cases) EXPECT_EQ(SeedForTimeOfDay(c.h, c.m, c.s, c.ms), c.seed);
 }

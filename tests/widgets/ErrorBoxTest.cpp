@@ -17,7 +17,8 @@ protected:
     Application->SetShowErrors(true);
     // A handler of the test's own that fails on every tick, as a fault in the dice timer would.
     failing_.SetInterval(5);
-    failing_.SetOnTimer([this](TObject*) { throw std::runtime_error("tick " + std::to_string(++failures_) + " failed"); });
+    failing_.SetOnTimer(
+        [this](TObject*) { throw std::runtime_error("tick " + std::to_string(++failures_) + " failed"); });
     probe_.SetInterval(5);
     probe_.SetOnTimer([this](TObject*) { ++ticks_; });
   }

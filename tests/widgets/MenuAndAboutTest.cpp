@@ -30,9 +30,12 @@ TEST_F(MenuAndAbout, TheMenuOpensOverTheBoardPictureOnly) {
     const char* what;
     QPoint at;
   };
-  const Case elsewhere[] = {{"a checker", {70, 160}},        {"a checker's see-through corner", {48, 144}},
-                            {"a die", {400, 420}},           {"the roll button", {500, 405}},
-                            {"the seconds panel", {530, 15}}, {"the minutes panel", {490, 15}},
+  const Case elsewhere[] = {{"a checker", {70, 160}},
+                            {"a checker's see-through corner", {48, 144}},
+                            {"a die", {400, 420}},
+                            {"the roll button", {500, 405}},
+                            {"the seconds panel", {530, 15}},
+                            {"the minutes panel", {490, 15}},
                             {"the black left of the board", {2, 300}}};
   for (const Case& c : elsewhere) EXPECT_EQ(RightClick(c.at), nullptr) << c.what;
 }

@@ -9,7 +9,8 @@ protected:
   // Presses at a point of the board, moves in steps to another, releases there.
   static void Drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton, int steps = 4) {
     Press(OnBoard(from.x(), from.y()), button);
-    for (int i = 1; i <= steps; ++i) Move(OnBoard(from.x() + (to.x() - from.x()) * i / steps, from.y() + (to.y() - from.y()) * i / steps));
+    for (int i = 1; i <= steps; ++i)
+      Move(OnBoard(from.x() + (to.x() - from.x()) * i / steps, from.y() + (to.y() - from.y()) * i / steps));
     Release(OnBoard(to.x(), to.y()), button);
   }
   static QList<QPoint> Positions() {
@@ -166,8 +167,8 @@ TEST_F(Play, TheClockCountsWholeMinutesAndSeconds) {
     const char* seconds;
   };
   const Reading table[] = {
-      {1, " 0", " 1"},   {9, " 0", " 9"},   {10, " 0", "10"},  {58, " 0", "58"},  {59, " 0", "59"},
-      {60, " 1", " 0"},  {61, " 1", " 1"},  {119, " 1", "59"}, {120, " 2", " 0"}, {125, " 2", " 5"},
+      {1, " 0", " 1"},  {9, " 0", " 9"},  {10, " 0", "10"},  {58, " 0", "58"},  {59, " 0", "59"},
+      {60, " 1", " 0"}, {61, " 1", " 1"}, {119, " 1", "59"}, {120, " 2", " 0"}, {125, " 2", " 5"},
   };
   SecondsCount = 0;
   MinutesCount = 0;

@@ -21,7 +21,8 @@ TEST_F(SplashWindow, IsTheMainWindowWithItsPictureStripAndName) {
 }
 
 TEST_F(SplashWindow, ShowsTheHourglassOverEverything) {
-  for (QWidget* w : std::initializer_list<QWidget*>{Form2->Image1, Form2->Gauge1, Form2->MultiShape1, Form2->ClientArea()})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Form2->Image1, Form2->Gauge1, Form2->MultiShape1, Form2->ClientArea()})
     EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
 }
 

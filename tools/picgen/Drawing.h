@@ -11,10 +11,10 @@
 namespace picgen {
 
 struct Fonts {
-    QString sans;
-    QString sansBold;
-    QString mono;
-    QString display;
+  QString sans;
+  QString sansBold;
+  QString mono;
+  QString display;
 };
 
 // Registers the embedded fonts once and returns their family names.
@@ -33,10 +33,7 @@ float Speckle(int x, int y, uint32_t seed);
 //
 // The logical coordinate of the centre of device pixel `device`, measured like the coordinates
 // of the pixels at scale 1 (so at scale 1 it is `device` itself).
-inline float Logical(int device, int scale)
-{
-    return (float(device) + 0.5f) / float(scale) - 0.5f;
-}
+inline float Logical(int device, int scale) { return (float(device) + 0.5f) / float(scale) - 0.5f; }
 // An empty picture of `size` logical pixels at the given scale.
 QImage Canvas(QSize size, int scale, QImage::Format format);
 
