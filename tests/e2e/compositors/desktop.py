@@ -248,8 +248,15 @@ class Desktop:
         if self.xwayland:
             self._wait_reported(proc, "kwin.log", where, "kwin's X server")
 
+    # The compositors run at scale 1 on one screen size, which the shared board model reads.
+    scale = 1
+    screen_w, screen_h = SCREEN_W, SCREEN_H
+
     def asset(self, name):
         return Image.load(os.path.join(self.assets, name))
+
+    def sharp_asset(self, name):
+        return self.asset(name)
 
     def start_program(self, binary):
         env = dict(self.env)
