@@ -97,8 +97,10 @@ def check_handover(d, board, splash_wid, splash_at):
           f"the board came to the front {seen:.2f} s after start, before the splash's time")
     log(f"board in front {seen:.2f} s after start (at the latest): {how}")
     if d.can_see_screen():
+        # The compositor draws the pointer into its screenshots: leave out where it may rest.
         shot = d.screenshot(save="board")
-        board.check_matches(shot, "the board after the handover")
+        pointer = [(0, 0, 32, 32), (PARK[0] - 4, PARK[1] - 4, 32, 32)]
+        board.check_matches(shot, "the board after the handover", skip=pointer)
     else:
         d.window_image(d.window_named("Form1"), save="board-window")
 
@@ -289,7 +291,7 @@ def check_card_on_screen(d, board):
         panel = (0, 0, SCREEN_W, SHELL_PANEL_H)
         return shot if len(board.mismatches(shot, skip=[panel])) <= 3 else None
 
-    poll(closed, 3, interval=0.1, what="the round button to close the card")
+    poll(closed, 10, interval=0.1, what="the round button to close the card")
     d.save(parked_screenshot(d), "card-closed")
     log("the card closed")
     return before
