@@ -401,8 +401,11 @@ def scenario(s):
     after = resident_kb(s.program.pid)
     log(f"resident memory {before} kB before the random input, {after} kB after "
         f"({after - before:+d} kB)")
-    check(after - before <= RSS_SLACK_KB,
-          f"resident memory grew by {after - before} kB over the random input")
+    # AddressSanitizer holds freed memory back in its quarantine, so under it the resident size
+    # says nothing of leaks; LeakSanitizer checks those at exit instead.
+    if "ASAN_OPTIONS" not in os.environ:
+        check(after - before <= RSS_SLACK_KB,
+              f"resident memory grew by {after - before} kB over the random input")
 
     win, rows, known = open_menu_on_bare_board(s, board)
     s.click(win[1] + 30, rows[2])
