@@ -18,6 +18,7 @@ void TCoolForm::SetPicture(const TPicture& picture) {
   picture_ = picture;
   sharpRead_ = false;
   sharpRects_.clear();
+  cutOut_ = QImage();
   update();
 }
 
@@ -30,6 +31,7 @@ void TCoolForm::SetMask2(const QByteArray& data) {
   if (hasRegion == hasRegion_ && region == region_) return;
   region_ = region;
   hasRegion_ = hasRegion;
+  cutOut_ = QImage();
   ApplyRegion();
 }
 
@@ -37,8 +39,12 @@ void TCoolForm::Loaded() { TakeOverWindow(); }
 
 void TCoolForm::TakeOverWindow() {
   // Changing a window's frame hides it, so a window that has none already is left alone.
-  if (auto* frame = dynamic_cast<TWindowFrame*>(window()); frame && frame->BorderStyle() != bsNone)
-    frame->SetBorderStyle(bsNone);
+  auto* frame = dynamic_cast<TWindowFrame*>(window());
+  if (frame && frame->BorderStyle() != bsNone) frame->SetBorderStyle(bsNone);
+  if (frame && !seeThrough_ && !ShapesShowOnScreen()) {
+    frame->SetSeeThrough();
+    seeThrough_ = true;
+  }
   if (pos() != QPoint(0, 0)) move(0, 0);
 }
 
@@ -119,7 +125,30 @@ void TCoolForm::paintEvent(QPaintEvent*) {
   if (picture_.Empty()) return;
   QPainter painter(this);
   const QImage* sharp = picture_.Sharp(devicePixelRatioF(), false);
-  painter.drawImage(QPoint(0, 0), sharp ? *sharp : picture_.Image());
+  const QImage& image = sharp ? *sharp : picture_.Image();
+  painter.drawImage(QPoint(0, 0), seeThrough_ && hasRegion_ ? CutOut(image, sharp) : image);
+}
+
+const QImage& TCoolForm::CutOut(const QImage& image, bool sharp) {
+  if (!cutOut_.isNull() && cutOutSharp_ == sharp) return cutOut_;
+  // The shape in the picture's own pixels: the outline drawn at twice the size for the sharp one.
+  QRegion shape;
+  if (sharp && !SharpRects().isEmpty())
+    for (const QRect& r : SharpRects()) shape += r;
+  else
+    for (const QRect& r : region_) shape += QRect(r.topLeft() * (sharp ? 2 : 1), r.size() * (sharp ? 2 : 1));
+  cutOut_ = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+  cutOut_.fill(Qt::transparent);
+  QImage plain = image;
+  plain.setDevicePixelRatio(1);
+  {
+    QPainter painter(&cutOut_);
+    painter.setClipRegion(shape);
+    painter.drawImage(QPoint(0, 0), plain);
+  }
+  cutOut_.setDevicePixelRatio(image.devicePixelRatio());
+  cutOutSharp_ = sharp;
+  return cutOut_;
 }
 
 void TCoolForm::mousePressEvent(QMouseEvent* e) {

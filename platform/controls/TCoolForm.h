@@ -4,6 +4,7 @@
 #include "drawing/TPicture.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
 #include <QRegion>
 
@@ -43,6 +44,7 @@ private:
   void ApplyRegion();
   void ApplyNativeRegion(QWidget* top);
   const QList<QRect>& SharpRects();
+  const QImage& CutOut(const QImage& image, bool sharp);
 
   TPicture picture_;
   QRegion region_;
@@ -50,6 +52,11 @@ private:
   QList<QRect> sharpRects_;
   bool sharpRead_ = false;
   bool nativeShaped_ = false;
+  // Where shapes do not show on screen, the window is see-through and the picture is drawn
+  // without what lies outside the shape, kept here for the last ratio it was drawn at.
+  bool seeThrough_ = false;
+  QImage cutOut_;
+  bool cutOutSharp_ = false;
   QPoint pressGlobal_;
   QPoint windowAtPress_;
   bool hasRegion_ = false;

@@ -9,4 +9,6 @@ public:
   virtual ~TWindowFrame() = default;
   virtual TBorderStyle BorderStyle() const = 0;
   virtual void SetBorderStyle(TBorderStyle style) = 0;
+  // Lets what lies beneath show wherever the window's controls leave it unpainted.
+  virtual void SetSeeThrough() = 0;
 };

@@ -139,6 +139,12 @@ void TForm::SetBorderStyle(TBorderStyle style) {
   setWindowFlag(Qt::FramelessWindowHint, style == bsNone);
 }
 
+void TForm::SetSeeThrough() {
+  setAttribute(Qt::WA_TranslucentBackground);
+  client_->setAutoFillBackground(false);
+  scroll_->viewport()->setAutoFillBackground(false);
+}
+
 void TForm::SetColor(TColor color) {
   color_ = color;
   for (QWidget* w : {static_cast<QWidget*>(this), client_, scroll_->viewport()}) {

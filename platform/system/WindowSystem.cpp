@@ -157,6 +157,8 @@ bool OnXWayland() {
   return QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+bool ShapesShowOnScreen() { return CanRaiseOwnWindows() && !OnXWayland(); }
+
 bool QueryWindowOrigin(const QWindow* window, QPoint& origin) {
 #ifdef TABULA_HAVE_XCB
   xcb_connection_t* c = XConnection();

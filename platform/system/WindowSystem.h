@@ -36,6 +36,11 @@ bool CanRaiseOwnWindows();
 // Whether the program talks to X through a Wayland compositor's X server.
 bool OnXWayland();
 
+// Whether a window's shape also cuts what the screen shows of it. On Wayland a mask only sets
+// where the window takes input, and an X server inside a Wayland compositor need not hand the
+// shape on to it either.
+bool ShapesShowOnScreen();
+
 class QPoint;
 
 // Where the window system has the window's top-left corner on the screen, which may differ from
