@@ -124,15 +124,20 @@ def check_about_shown(s, about, board, what):
           f"{what}: the about window is at {tuple(geometry[0][1:3])}, not {about.at}")
     off = about.card_mismatch(shot)
     check(off < 0.02, f"{what}: the card is not drawn at {about.at} ({off:.0%} differs)")
+    check_see_through(about, board, shot, about.at, what)
+    return shot
+
+
+def check_see_through(about, board, shot, at, what):
+    """The board shows through the card's window wherever the card's outline leaves it."""
     model = board.expected()
-    left, top = about.at
+    left, top = at
     points = [(x, y) for x, y in about.see_through_points() if board.modelled(left + x, top + y)]
     hidden = [(x, y) for x, y in points
               if not near(shot.pixel(left + x, top + y), model.pixel(left + x, top + y), 16)]
     check(len(hidden) <= len(points) // 50,
           f"{what}: the board does not show through the window outside the card at "
           f"{len(hidden)} of {len(points)} points, e.g. {hidden[:6]} (window coordinates)")
-    return shot
 
 
 def watch_animation(s, about, seconds):

@@ -404,17 +404,56 @@ class Desktop:
                        timeout=10)
         time.sleep(0.03)
 
-    def click(self, x, y, button=1):
+    # A nested compositor passes the pointer on in its own time: a press sent at once after the
+    # move to a window may reach the compositor before the window has the pointer.
+    SETTLE_S = 0.15
+
+    @staticmethod
+    def _pointer(env):
+        out = subprocess.run(["xdotool", "getmouselocation"], env=env, capture_output=True,
+                             text=True, timeout=10).stdout.split()
+        fields = dict(f.split(":", 1) for f in out if ":" in f)
+        return int(fields["x"]), int(fields["y"])
+
+    def move_pointer(self, x, y):
+        """Brings the pointer to (x, y) on the compositor's screen."""
         self.xdo("mousemove", x, y)
+        if not (self.compositor == "weston_nested" and self.xwayland):
+            return
+        # The nested weston passes the Xvfb pointer's moves on to XWayland as steps, not places,
+        # and may lose one; the pointer is steered until XWayland has it where it should be.
+        for _ in range(8):
+            time.sleep(0.05)
+            px, py = self._pointer(self.env)
+            if (px, py) == (x, y):
+                return
+            vx, vy = self._pointer(self.input_env)
+            self.xdo("mousemove", min(max(vx + x - px, 0), SCREEN_W - 1),
+                     min(max(vy + y - py, 0), SCREEN_H - 1))
+        raise CheckFailed(f"XWayland's pointer could not be brought to {x},{y}: it is at "
+                          f"{self._pointer(self.env)}")
+
+    def point_at(self, x, y):
+        self.move_pointer(x, y)
+        time.sleep(self.SETTLE_S)
+
+    def click(self, x, y, button=1):
+        self.point_at(x, y)
         self.xdo("mousedown", button)
         self.xdo("mouseup", button)
 
     def drag(self, x0, y0, x1, y1, steps=8):
-        self.xdo("mousemove", x0, y0)
+        self.point_at(x0, y0)
         self.xdo("mousedown", 1)
+        # With the button down the steps are passed on whole; a window moved by the drag would
+        # make steering by the pointer's place run after it.
+        at = (x0, y0)
         for i in range(1, steps + 1):
-            self.xdo("mousemove", round(x0 + (x1 - x0) * i / steps),
-                     round(y0 + (y1 - y0) * i / steps))
+            to = (round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps))
+            self.xdo("mousemove_relative", "--", to[0] - at[0], to[1] - at[1])
+            at = to
+            time.sleep(0.02)
+        time.sleep(self.SETTLE_S)
         self.xdo("mouseup", 1)
 
 

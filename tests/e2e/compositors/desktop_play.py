@@ -12,7 +12,7 @@ import time
 from desktop import run
 from harness import (SCREEN_H, SCREEN_W, Board, bbox, check, log,
                      menu_rows, near, poll)
-from menu_and_about import ABOUT_SIZE, BUTTONS, About
+from menu_and_about import ABOUT_SIZE, BUTTONS, About, check_see_through
 
 SPLASH_S = 7
 # The handover may take this long after the splash's time is up before it counts as failed.
@@ -22,6 +22,8 @@ CHECKER = "Image2"
 CHECKER_DEST = (250, 600)
 # Where the pointer waits while the screen is read, away from every window of the program.
 PARK = (SCREEN_W - 20, SCREEN_H - 20)
+# The compositor draws the pointer into its screenshots: where it rests when parked.
+PARKED_POINTER = (PARK[0] - 4, PARK[1] - 4, 32, 32)
 CARD_MOVE = (200, 150)
 SHELL_PANEL_H = 40
 
@@ -97,9 +99,9 @@ def check_handover(d, board, splash_wid, splash_at):
           f"the board came to the front {seen:.2f} s after start, before the splash's time")
     log(f"board in front {seen:.2f} s after start (at the latest): {how}")
     if d.can_see_screen():
-        # The compositor draws the pointer into its screenshots: leave out where it may rest.
+        # Before the first move the pointer may still rest at the origin.
         shot = d.screenshot(save="board")
-        pointer = [(0, 0, 32, 32), (PARK[0] - 4, PARK[1] - 4, 32, 32)]
+        pointer = [(0, 0, 32, 32), PARKED_POINTER]
         board.check_matches(shot, "the board after the handover", skip=pointer)
     else:
         d.window_image(d.window_named("Form1"), save="board-window")
@@ -215,7 +217,7 @@ def changed_box(before, after):
 
 
 def parked_screenshot(d, save=None):
-    d.xdo("mousemove", *PARK)
+    d.move_pointer(*PARK)
     time.sleep(0.2)
     return d.screenshot(save=save)
 
@@ -282,6 +284,7 @@ def check_card_on_screen(d, board):
     shot = parked_screenshot(d, save="card-moved")
     moved = find_card(d, about, shot, (at[0] + mx, at[1] + my), radius=6)
     log(f"the card moved to {moved[0]},{moved[1]}")
+    check_see_through(about, board, shot, moved, "the moved card")
 
     bx, by, bw, bh = BUTTONS["HemisphereButton2"]
     d.click(moved[0] + bx + bw // 2, moved[1] + by + bh // 2)
@@ -289,7 +292,7 @@ def check_card_on_screen(d, board):
     def closed():
         shot = parked_screenshot(d)
         panel = (0, 0, SCREEN_W, SHELL_PANEL_H)
-        return shot if len(board.mismatches(shot, skip=[panel])) <= 3 else None
+        return shot if len(board.mismatches(shot, skip=[panel, PARKED_POINTER])) <= 3 else None
 
     poll(closed, 10, interval=0.1, what="the round button to close the card")
     d.save(parked_screenshot(d), "card-closed")
