@@ -1,9 +1,12 @@
 #include "controls/TControl.h"
 
 #include "components/TPopupMenu.h"
+#include "controls/StillCursors.h"
 #include "core/Dispatch.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace {
 
@@ -63,10 +66,15 @@ void TControl::SetVisible(bool visible) {
   if (parentWidget()) setVisible(visible);
 }
 
-Qt::CursorShape TControl::ToQtCursor(TCursor cursor) {
+QCursor TControl::ToQCursor(TCursor cursor) {
   switch (cursor) {
   case crHandPoint: return Qt::PointingHandCursor;
-  case crHourGlass: return Qt::WaitCursor;
+  case crHourGlass:
+    if (CursorsAnimateInProcess()) {
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      return StillHourglassCursor(screen ? screen->devicePixelRatio() : 1);
+    }
+    return Qt::WaitCursor;
   case crCross: return Qt::CrossCursor;
   case crIBeam: return Qt::IBeamCursor;
   case crSizeAll: return Qt::SizeAllCursor;
@@ -80,7 +88,7 @@ void TControl::SetCursor(TCursor cursor) {
   if (cursor == crDefault)
     unsetCursor();
   else
-    setCursor(ToQtCursor(cursor));
+    setCursor(ToQCursor(cursor));
 }
 
 void TControl::SetColor(TColor color) {

@@ -4,6 +4,7 @@
 #include "core/Types.h"
 #include "definitions/PropertyTable.h"
 
+#include <QCursor>
 #include <QWidget>
 
 class TPopupMenu;
@@ -47,7 +48,7 @@ public:
   template <class T> static void DefineProperties(TPropertyTable<T>& t);
 
   // Where the cursor of a control set to crDefault comes from: its parent, as on the platform.
-  static Qt::CursorShape ToQtCursor(TCursor cursor);
+  static QCursor ToQCursor(TCursor cursor);
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;

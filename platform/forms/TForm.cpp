@@ -161,8 +161,9 @@ void TForm::SetCursor(TCursor cursor) {
     unsetCursor();
     client_->unsetCursor();
   } else {
-    setCursor(TControl::ToQtCursor(cursor));
-    client_->setCursor(TControl::ToQtCursor(cursor));
+    const QCursor shown = TControl::ToQCursor(cursor);
+    setCursor(shown);
+    client_->setCursor(shown);
   }
 }
 
