@@ -166,7 +166,7 @@ void TCoolForm::mousePressEvent(QMouseEvent* e) {
   // The system move loses the button release on X11, so the window follows the cursor here.
   dragging_ = true;
   moveAsked_.invalidate();
-  moveAnswered_ = !QueryWindowOrigin(window()->windowHandle(), originAtPress_);
+  moveAnswered_ = !WindowManagerMayIgnoreMoves() || !QueryWindowOrigin(window()->windowHandle(), originAtPress_);
   pressGlobal_ = e->globalPosition().toPoint();
   windowAtPress_ = window()->pos();
 }
@@ -183,8 +183,8 @@ void TCoolForm::mouseMoveEvent(QMouseEvent* e) {
   if (!moveAsked_.isValid()) {
     moveAsked_.start();
   } else if (!moveAnswered_) {
-    // Some window managers (weston's) place their windows themselves and ignore a program's
-    // moves; they carry out a move begun on their side instead, from then on.
+    // The window manager ignores the program's moves; it carries out a move begun on its side
+    // instead, from then on.
     QPoint now;
     if (!QueryWindowOrigin(window()->windowHandle(), now) || now != originAtPress_) {
       moveAnswered_ = true;

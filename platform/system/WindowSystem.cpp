@@ -6,9 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
-
-#include <cstdlib>
 
 #ifdef TABULA_HAVE_XCB
 #include <xcb/xcb.h>
@@ -51,6 +50,26 @@ std::vector<xcb_window_t> RootWindowList(xcb_connection_t* c, xcb_window_t root,
   }
   free(reply);
   return list;
+}
+
+// The name the running window manager gives itself, or nothing without one.
+std::string WindowManagerName(xcb_connection_t* c, xcb_window_t root) {
+  const std::vector<xcb_window_t> check = RootWindowList(c, root, "_NET_SUPPORTING_WM_CHECK");
+  if (check.empty()) return {};
+  const char* name = "_NET_WM_NAME";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::strlen(name), name), nullptr);
+  if (!atom) return {};
+  const xcb_atom_t property = atom->atom;
+  free(atom);
+  if (property == XCB_NONE) return {};
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, check.front(), property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+  if (!reply) return {};
+  std::string text;
+  if (reply->format == 8)
+    text.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  free(reply);
+  return text;
 }
 
 // The child of the root that holds the window: the window manager's frame, or the window itself.
@@ -158,6 +177,15 @@ bool OnXWayland() {
 }
 
 bool ShapesShowOnScreen() { return CanRaiseOwnWindows() && !OnXWayland(); }
+
+bool WindowManagerMayIgnoreMoves() {
+#ifdef TABULA_HAVE_XCB
+  xcb_connection_t* c = XConnection();
+  return c && WindowManagerName(c, RootOf(c)) == "Weston WM";
+#else
+  return false;
+#endif
+}
 
 bool QueryWindowOrigin(const QWindow* window, QPoint& origin) {
 #ifdef TABULA_HAVE_XCB

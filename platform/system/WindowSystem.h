@@ -41,6 +41,12 @@ bool OnXWayland();
 // shape on to it either.
 bool ShapesShowOnScreen();
 
+// Whether the window manager may place its windows itself and ignore a program's moves of
+// them, carrying out a move begun on its side instead: weston's, which names itself "Weston WM".
+// Others (mutter's) may apply a program's moves late, only once the button is released, which
+// must not be taken for ignoring them.
+bool WindowManagerMayIgnoreMoves();
+
 class QPoint;
 
 // Where the window system has the window's top-left corner on the screen, which may differ from
