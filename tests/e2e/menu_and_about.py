@@ -176,14 +176,15 @@ def check_animation(s, about):
 
 
 def save_picture(s, about):
-    """Keeps the card, with the board around it, for the README: at the last credits frame if
-    the animation showed it, as that frame carries the program's own words."""
+    """Keeps the card, with the board around it, beside the run's screenshots, for the README's
+    picture (docs/about.png) to be taken from: at the last credits frame if the animation showed
+    it, as that frame carries the program's own words. The checkout itself is left as it is."""
     shot = about.last_frame_shot or s.screenshot()
     left, top = about.at
     margin = 48
     picture = shot.crop(left - margin, top - margin, ABOUT_SIZE[0] + 2 * margin,
                         ABOUT_SIZE[1] + 2 * margin)
-    picture.save(os.path.join(s.assets, os.pardir, "docs", "about.png"))
+    picture.save(os.path.join(s.outdir, "about.png"))
 
 
 def check_click_through(s, about):

@@ -404,8 +404,8 @@ class Desktop:
                        timeout=10)
         time.sleep(0.03)
 
-    # A nested compositor passes the pointer on in its own time: a press sent at once after the
-    # move to a window may reach the compositor before the window has the pointer.
+    # A compositor passes the pointer on in its own time: a press sent at once after the move
+    # to a window may reach it before the window has the pointer.
     SETTLE_S = 0.15
 
     @staticmethod
@@ -417,13 +417,23 @@ class Desktop:
 
     def move_pointer(self, x, y):
         """Brings the pointer to (x, y) on the compositor's screen."""
+        if self.compositor == "weston_nested":
+            # The nested weston may take the first move after a rest for where the pointer
+            # already was, and every later place then comes out shifted by that move. A first
+            # move to the origin makes that shift nothing.
+            self.xdo("mousemove", 0, 0)
+        else:
+            # A window learns of the pointer from a move over it; the last one lands in place.
+            self.xdo("mousemove", x + 1, y + 1)
+            time.sleep(self.SETTLE_S)
         self.xdo("mousemove", x, y)
         if not (self.compositor == "weston_nested" and self.xwayland):
             return
-        # The nested weston passes the Xvfb pointer's moves on to XWayland as steps, not places,
-        # and may lose one; the pointer is steered until XWayland has it where it should be.
-        for _ in range(8):
-            time.sleep(0.05)
+        # Through XWayland the place is read back and the pointer steered until it is right.
+        for _ in range(12):
+            # XWayland hears of a move a moment after the compositor; reading too soon would
+            # steer twice for one error.
+            time.sleep(0.15)
             px, py = self._pointer(self.env)
             if (px, py) == (x, y):
                 return
@@ -450,7 +460,10 @@ class Desktop:
         at = (x0, y0)
         for i in range(1, steps + 1):
             to = (round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps))
-            self.xdo("mousemove_relative", "--", to[0] - at[0], to[1] - at[1])
+            if self.compositor == "weston_nested":
+                self.xdo("mousemove_relative", "--", to[0] - at[0], to[1] - at[1])
+            else:
+                self.xdo("mousemove", *to)
             at = to
             time.sleep(0.02)
         time.sleep(self.SETTLE_S)
