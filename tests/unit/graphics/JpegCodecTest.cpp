@@ -34,8 +34,11 @@ int LargestDifference(const QImage& a, const QImage& b) {
   return largest;
 }
 
-// Our encoder only writes colour pictures, so the grayscale sample is made with libjpeg itself.
-QByteArray GrayJpeg(int width, int height) {
+// Our encoder writes only baseline colour pictures, so the grayscale and progressive samples are
+// made with libjpeg itself. A grayscale image gives a one-component file.
+QByteArray LibjpegFile(const QImage& image, bool progressive) {
+  const bool gray = image.format() == QImage::Format_Grayscale8;
+  const QImage rows = gray ? image : image.convertToFormat(QImage::Format_RGB888);
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -43,24 +46,31 @@ QByteArray GrayJpeg(int width, int height) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(width);
-  info.image_height = JDIMENSION(height);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
+  info.image_width = JDIMENSION(rows.width());
+  info.image_height = JDIMENSION(rows.height());
+  info.input_components = gray ? 1 : 3;
+  info.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(width));
   while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x) row[size_t(x)] = JSAMPLE(x < width / 2 ? 30 : 220);
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
+    JSAMPROW row = const_cast<JSAMPLE*>(rows.constScanLine(int(info.next_scanline)));
+    jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
   QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
   std::free(buffer);
   return out;
+}
+
+// Dark on the left half, light on the right.
+QByteArray GrayJpeg(int width, int height) {
+  QImage image(width, height, QImage::Format_Grayscale8);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.scanLine(y)[x] = uchar(x < width / 2 ? 30 : 220);
+  return LibjpegFile(image, false);
 }
 
 std::string DecodeError(const QByteArray& file) {
@@ -194,32 +204,7 @@ QByteArray WithClaimedSize(QByteArray file, int width, int height) {
   return file;
 }
 
-QByteArray ProgressiveJpeg(int width, int height) {
-  const QImage rgb = Smooth(width, height).convertToFormat(QImage::Format_RGB888);
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(width);
-  info.image_height = JDIMENSION(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPLE*>(rgb.constScanLine(int(info.next_scanline)));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
-  std::free(buffer);
-  return out;
-}
+QByteArray ProgressiveJpeg(int width, int height) { return LibjpegFile(Smooth(width, height), true); }
 
 } // namespace
 
