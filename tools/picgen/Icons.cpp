@@ -1,13 +1,10 @@
 #include "picgen/Icons.h"
 
 #include "picgen/Drawing.h"
+#include "picgen/Output.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QPainter>
-
-#include <cstdio>
 
 namespace picgen {
 
@@ -46,20 +43,6 @@ QImage DiscPicture(const Disc& disc, int side) {
   const int drawn = side < kArtSize ? kArtSize : side * 2;
   const QImage art = SeeThrough(Checker(QSize(drawn, drawn), disc.light, disc.base, disc.dark, 1));
   return art.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  if (!QDir().mkpath(QFileInfo(path).path())) {
-    std::fprintf(stderr, "picgen: cannot create the folder of %s\n", qPrintable(path));
-    return false;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-    std::fprintf(stderr, "picgen: cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
-    return false;
-  }
-  std::printf("wrote %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
-  return true;
 }
 
 QByteArray Png(const QImage& image) {

@@ -6,6 +6,7 @@
 
 #include "picgen/Drawing.h"
 #include "picgen/Icons.h"
+#include "picgen/Output.h"
 
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
@@ -19,16 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-bool Write(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-    std::fprintf(stderr, "picgen: cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
-    return false;
-  }
-  std::printf("wrote %s (%lld bytes)\n", qPrintable(path), static_cast<long long>(bytes.size()));
-  return true;
-}
 
 QByteArrayList HexLines(const QByteArray& data) {
   QByteArrayList lines;
@@ -81,7 +72,7 @@ bool WriteRegion(const QString& dir, const QImage& mask, int scale) {
               static_cast<long long>(data.size() - 4), rects.size(), bands, bounds.left, bounds.top, bounds.right,
               bounds.bottom);
   // The window definition holds the shape at scale 1; the larger one is a file of its own.
-  if (scale != 1) return Write(dir + QStringLiteral("/card@%1x.mask2").arg(scale), data);
+  if (scale != 1) return picgen::WriteFile(dir + QStringLiteral("/card@%1x.mask2").arg(scale), data);
 
   const QByteArrayList hex = HexLines(data);
   const QString formPath = dir + QStringLiteral("/Unit3.form");
@@ -93,11 +84,11 @@ bool WriteRegion(const QString& dir, const QImage& mask, int scale) {
     }
     QByteArray text = form.readAll();
     form.close();
-    if (ReplaceMask2Block(text, hex)) return Write(formPath, text);
+    if (ReplaceMask2Block(text, hex)) return picgen::WriteFile(formPath, text);
     std::fprintf(stderr, "picgen: %s has no \"Mask2 = {\" block; writing card-mask2.hex instead\n",
                  qPrintable(formPath));
   }
-  return Write(dir + QStringLiteral("/card-mask2.hex"), hex.join('\n') + '\n');
+  return picgen::WriteFile(dir + QStringLiteral("/card-mask2.hex"), hex.join('\n') + '\n');
 }
 
 } // namespace
@@ -130,14 +121,14 @@ int main(int argc, char** argv) {
     QImage mask;
     const QImage card = Card(&mask, scale);
 
-    ok &= Write(path("board", "jpg"), EncodeJpeg(board, 90));
-    ok &= Write(path("checker-blue", "bmp"), EncodeBmp24(blue));
-    ok &= Write(path("checker-orange", "bmp"), EncodeBmp24(orange));
-    ok &= Write(path("glyph-roll", "bmp"), EncodeBmp4(glyph, glyphPalette));
-    ok &= Write(path("digits", "bmp"), EncodeBmp4(digits, digitPalette));
-    ok &= Write(path("splash", "bmp"), EncodeBmp24(Splash(board, blue, orange, scale)));
-    ok &= Write(path("card", "bmp"), EncodeBmp24(card));
-    ok &= Write(path("credits", "bmp"), EncodeBmp24(Credits(scale)));
+    ok &= picgen::WriteFile(path("board", "jpg"), EncodeJpeg(board, 90));
+    ok &= picgen::WriteFile(path("checker-blue", "bmp"), EncodeBmp24(blue));
+    ok &= picgen::WriteFile(path("checker-orange", "bmp"), EncodeBmp24(orange));
+    ok &= picgen::WriteFile(path("glyph-roll", "bmp"), EncodeBmp4(glyph, glyphPalette));
+    ok &= picgen::WriteFile(path("digits", "bmp"), EncodeBmp4(digits, digitPalette));
+    ok &= picgen::WriteFile(path("splash", "bmp"), EncodeBmp24(Splash(board, blue, orange, scale)));
+    ok &= picgen::WriteFile(path("card", "bmp"), EncodeBmp24(card));
+    ok &= picgen::WriteFile(path("credits", "bmp"), EncodeBmp24(Credits(scale)));
     ok &= WriteRegion(dir, mask, scale);
   }
   const QString icons = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TABULA_ICONS_DIR);
