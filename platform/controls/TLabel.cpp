@@ -42,8 +42,11 @@ void TLabel::SetLabelColor(TColor color) {
   SetColor(color);
 }
 
+void TLabel::Loaded() { AdjustSize(); }
+
 void TLabel::AdjustSize() {
-  if (!autoSize_) return;
+  // Each font property loads a font of its own; only the last one is worth measuring.
+  if (!autoSize_ || Loading()) return;
   const QFontMetrics metrics(qfont_);
   resize(metrics.horizontalAdvance(text_), metrics.height());
 }

@@ -29,6 +29,8 @@ public:
     t.Color("Color", &TLabel::SetLabelColor);
   }
 
+  void Loaded() override;
+
 protected:
   void paintEvent(QPaintEvent* event) override;
 

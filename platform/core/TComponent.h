@@ -23,6 +23,10 @@ public:
 
   // Called by the loader once every property of this object and its children is set.
   virtual void Loaded() {}
+  // True while the loader sets the properties: work that only the final values decide (such as
+  // measuring a caption in its font) waits for Loaded().
+  bool Loading() const { return loading_; }
+  void SetLoading(bool loading) { loading_ = loading; }
 
 protected:
   void DestroyComponents();
@@ -31,4 +35,5 @@ private:
   String name_;
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
+  bool loading_ = false;
 };

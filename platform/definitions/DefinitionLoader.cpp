@@ -15,8 +15,10 @@ public:
   // destroyed, last made first, and every field is emptied again.
   void Load(TComponent* root, const std::string& rootKind, const TDefObject& tree) {
     try {
+      root->SetLoading(true);
       LoadAll(root, rootKind, tree);
     } catch (...) {
+      root->SetLoading(false);
       context_.TakeFixups();
       members_.UnbindAll();
       while (!created_.empty()) {
@@ -46,6 +48,7 @@ private:
     }
     std::string unbound = members_.FirstUnboundField();
     if (!unbound.empty()) Fail(tree.line, "field '" + unbound + "' has no object in the definition");
+    root->SetLoading(false);
     root->Loaded();
   }
 
@@ -60,6 +63,7 @@ private:
         Fail(child.line, "unknown kind '" + child.className + "' of object '" + child.name + "'");
       TComponent* component = info->create(context_.Root());
       created_.push_back(component);
+      component->SetLoading(true);
       component->SetName(child.name);
       if (!parent->AcceptsChild(component))
         Fail(child.line,
@@ -69,6 +73,7 @@ private:
       parent->InsertChild(component);
       SetProperties(component, *info, child);
       LoadChildren(component, child);
+      component->SetLoading(false);
       component->Loaded();
     }
   }

@@ -126,6 +126,25 @@ TEST(DefinitionReader, BuildsEveryObjectWithItsPropertiesFieldsAndHandlers) {
   EXPECT_EQ(form.Color(), clBlack);
 }
 
+TEST(DefinitionReader, SizesALabelOnceItsCaptionAndFontAreAllRead) {
+  TSampleForm form(nullptr);
+  form.BuildFrom("sample.form", kSample);
+  TLabel byHand(nullptr);
+  byHand.SetFont(form.Label1->Font());
+  byHand.SetCaption(form.Label1->Caption());
+  EXPECT_EQ(form.Label1->size(), byHand.size());
+  EXPECT_GT(form.Label1->width(), 65);
+
+  // Told not to size itself, a label keeps the size its definition gives it.
+  TSampleForm fixed(nullptr);
+  fixed.BuildFrom("sample.form", QByteArray::fromStdString(Replace(kSample, "    Transparent = True\n",
+                                                                   "    Transparent = True\n    AutoSize = False\n"
+                                                                   "    Width = 88\n    Height = 129\n")));
+  EXPECT_EQ(fixed.Label1->size(), QSize(88, 129));
+  fixed.Label1->SetCaption("12");
+  EXPECT_EQ(fixed.Label1->size(), QSize(88, 129));
+}
+
 TEST(DefinitionReader, DecodesWindows1251TextInsideAndOutsideQuotes) {
   EXPECT_EQ(Cp1251ToUtf8(QByteArray("\xCA\xE2\xE0\xF0\xED\xE5\xE4\xE8\xEB")), "Кварнедил");
   EXPECT_EQ(Cp1251ToUtf8(QByteArray("\xA8\xB8 \xB9")), "Ёё №");
