@@ -48,6 +48,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   // Tests may already run a toolkit application of their own; there can be only one.
   if (!QCoreApplication::instance()) {
     RequireDisplay(argc, argv);
+    PrepareSystemFonts();
     qt_ = std::make_unique<GuardedApplication>(argc, argv);
   }
   qApp->setQuitOnLastWindowClosed(false);

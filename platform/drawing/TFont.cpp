@@ -4,10 +4,20 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QResource>
+#include <fontconfig/fontconfig.h>
+#include <future>
+#include <system_error>
 
 #include "drawing/TPicture.h"
 
 namespace {
+// Reading the configuration and the caches of every font folder is the dearest part of a first
+// use of fonts, and needs nothing of the toolkit.
+std::future<void>& SystemFontsRead() {
+  static std::future<void> read;
+  return read;
+}
+
 struct StandInFace {
   QString family;
   int stretch = 100;
@@ -58,10 +68,20 @@ const TEnumNames<unsigned>& TFont::StyleNames() {
   return names;
 }
 
+void PrepareSystemFonts() {
+  if (SystemFontsRead().valid()) return;
+  try {
+    SystemFontsRead() = std::async(std::launch::async, [] { FcInit(); });
+  } catch (const std::system_error&) {
+    // Without a thread the toolkit reads the configuration itself, as it always can.
+  }
+}
+
 void InstallEmbeddedFonts() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  if (SystemFontsRead().valid()) SystemFontsRead().wait();
   struct StandIn {
     const char* file;
     const char* family;

@@ -29,5 +29,9 @@ struct TFont {
   static const TEnumNames<unsigned>& StyleNames();
 };
 
+// Starts reading the system's font configuration on a thread of its own, so that it is read
+// while the toolkit starts up; the first use of fonts waits for it. Call once, before the toolkit.
+void PrepareSystemFonts();
+
 // Registers the embedded stand-in fonts under the family names the definitions use.
 void InstallEmbeddedFonts();
