@@ -40,9 +40,7 @@ public:
 private:
   struct Data {
     QSize size;
-    // The asset's resource path, read again for the decode while the picture is pending.
-    QString path;
-    bool pending = false;
+    QByteArray encoded;
     bool jpeg = false;
     QImage image;
     QImage transparent;
