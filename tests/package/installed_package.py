@@ -102,7 +102,10 @@ def check_dependencies(deb, binary):
     # computed from the binary, so a library linked but not depended on is a packaging fault.
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", run("readelf", "-d", binary))
     check(needed, "the installed program links no shared library, so readelf saw no program")
-    resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", binary), re.M))
+    linked = run("ldd", binary)
+    resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", linked, re.M))
+    # The dynamic loader is listed by its path alone, with no "=>".
+    resolved.update((os.path.basename(path), path) for path in re.findall(r"^\s*(/\S+) \(0x", linked, re.M))
     missing = []
     for lib in needed:
         package = owner(resolved[lib]) if lib in resolved else None
