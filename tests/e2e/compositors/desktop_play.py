@@ -10,7 +10,7 @@ one line the program says on Wayland is checked everywhere.
 import time
 
 from desktop import run
-from harness import (SCREEN_H, SCREEN_W, Board, bbox, check, log,
+from harness import (SCREEN_H, SCREEN_W, Board, CheckFailed, bbox, check, log,
                      menu_rows, near, poll)
 from menu_and_about import ABOUT_SIZE, BUTTONS, About, check_see_through
 
@@ -140,8 +140,15 @@ def new_windows(d, known):
 
 
 def open_menu(d, known):
+    # The nested compositor now and then loses a click that comes right after a window closed;
+    # a second right click shows whether the menu opens at all.
     d.click(*MENU_AT, button=3)
-    win = poll(lambda: new_windows(d, known), 3, interval=0.05, what="the board's menu")[0]
+    try:
+        win = poll(lambda: new_windows(d, known), 3, interval=0.05, what="the board's menu")[0]
+    except CheckFailed:
+        log("no menu 3 s after the right click: clicking again")
+        d.click(*MENU_AT, button=3)
+        win = poll(lambda: new_windows(d, known), 5, interval=0.05, what="the board's menu")[0]
     time.sleep(0.2)
     shot = d.window_image(win[0], save="menu")
     rows, _ = menu_rows(shot, (win[0], 0, 0, win[3], win[4]))
