@@ -3,6 +3,7 @@
 #include "drawing/Colors.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <cstdlib>
 
 namespace {
@@ -11,7 +12,8 @@ constexpr int kDarkCell = 10;
 constexpr int kMaxLength = 9;
 } // namespace
 
-TDigitsPanel::TDigitsPanel(TComponent* owner) : TControl(owner) {
+TDigitsPanel::TDigitsPanel(TComponent* owner)
+    : TControl(owner), tile_(new TServerTile(this, [this](QPainter& p, qreal ratio) { Paint(p, ratio); })) {
   SetColor(clBlack);
   Resize();
 }
@@ -27,9 +29,12 @@ void TDigitsPanel::SetValue(int value) {
   const QString after = Text();
   const int cellW = digits_.Width() / kCells;
   const int inner = BevelsWidth() + margin_;
+  QRegion changed;
   for (int i = 0; i < after.size(); ++i)
     if (i >= before.size() || before[i] != after[i])
-      update(inner + i * (cellW + margin_), inner, cellW, digits_.Height());
+      changed += QRect(inner + i * (cellW + margin_), inner, cellW, digits_.Height());
+  if (changed.isEmpty() || tile_->Show(changed.boundingRect())) return;
+  for (const QRect& cell : changed) update(cell);
 }
 
 void TDigitsPanel::SetLength(int length) {
@@ -78,6 +83,7 @@ void TDigitsPanel::Resize() {
   const int cellH = digits_.Height();
   const int bevels = BevelsWidth();
   resize(2 * bevels + length_ * cellW + (length_ + 1) * margin_, 2 * bevels + cellH + 2 * margin_);
+  tile_->Withdraw();
   update();
 }
 
@@ -85,6 +91,10 @@ QString TDigitsPanel::Text() const { return QString::asprintf("%*d", length_, va
 
 void TDigitsPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  Paint(painter, devicePixelRatioF());
+}
+
+void TDigitsPanel::Paint(QPainter& painter, qreal ratio) const {
   const QColor fill = ToQColor(Color());
   QRect inner = rect();
   DrawBevel(painter, inner, bevelOuter_, bevelWidth_, fill);
@@ -95,7 +105,7 @@ void TDigitsPanel::paintEvent(QPaintEvent*) {
   const int cellW = digits_.Width() / kCells;
   const int cellH = digits_.Height();
   const QString text = Text();
-  const QImage* sharp = digits_.Sharp(devicePixelRatioF(), false);
+  const QImage* sharp = digits_.Sharp(ratio, false);
   const QImage& strip = sharp ? *sharp : digits_.Image();
   const int k = sharp ? 2 : 1;
   int x = inner.left() + margin_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/TControl.h"
+#include "controls/TServerTile.h"
 #include "drawing/Bevel.h"
 #include "drawing/TPicture.h"
 
@@ -42,6 +43,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  void Paint(QPainter& painter, qreal ratio) const;
   void Resize();
   int BevelsWidth() const;
 
@@ -52,4 +54,6 @@ private:
   int bevelWidth_ = 1;
   TBevelCut bevelInner_ = bvNone;
   TBevelCut bevelOuter_ = bvRaised;
+  // Declared last: it is made once the state it draws has its first values.
+  TServerTile* tile_;
 };

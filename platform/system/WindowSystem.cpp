@@ -1,5 +1,7 @@
 #include "system/WindowSystem.h"
 
+#include "system/XConnection.h"
+
 #include <QGuiApplication>
 #include <QPoint>
 #include <QWindow>
@@ -16,8 +18,6 @@
 #include <xcb/shape.h>
 #endif
 
-namespace {
-
 #ifdef TABULA_HAVE_XCB
 xcb_connection_t* XConnection() {
   auto* app = qGuiApp;
@@ -26,6 +26,8 @@ xcb_connection_t* XConnection() {
   return x11 ? x11->connection() : nullptr;
 }
 #endif
+
+namespace {
 
 #ifdef TABULA_HAVE_XCB
 xcb_window_t RootOf(xcb_connection_t* c) {

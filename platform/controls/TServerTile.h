@@ -1,0 +1,46 @@
+#pragma once
+
+#include "system/ServerPicture.h"
+
+#include <QObject>
+#include <QRect>
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+// Lets the X server show a control that changes by itself while the rest of its window stands
+// still (a clock panel), so that a change costs the program neither a repaint of the window nor
+// a wait for the server. The tile is used only while the control lies wholly in view, on top of
+// its siblings, at a whole device pixel ratio; scrolled partly away, hidden, or on any other
+// window system, the control paints itself as every control does, and nothing on screen differs.
+class TServerTile : public QObject {
+public:
+  // Draws the control, in its own logical coordinates, for the given device pixel ratio.
+  using Paint = std::function<void(QPainter&, qreal ratio)>;
+
+  TServerTile(QWidget* owner, Paint paint);
+
+  // Shows the control as it is now, `changed` (in its coordinates) drawn anew. False when the
+  // tile cannot, and the control must repaint `changed` itself.
+  bool Show(const QRect& changed);
+  // Hands the drawing back to the control, which repaints.
+  void Withdraw();
+  // Whether the control lies wholly in view and on top of its siblings, so that a window above
+  // it would show nothing the toolkit would not.
+  bool InView() const {
+    qreal ratio = 1;
+    return InView(ratio);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  bool InView(qreal& ratio) const;
+  void Watch();
+
+  QWidget* owner_;
+  Paint paint_;
+  TServerPicture picture_;
+  bool watching_ = false;
+};

@@ -1,0 +1,164 @@
+#include "system/ServerPicture.h"
+
+#include "system/XConnection.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#ifdef TABULA_HAVE_XCB
+#include <xcb/xcb.h>
+
+namespace {
+
+// Whether an image of QImage::Format_RGB32 has the very bytes the server expects for a window of
+// this depth and visual: 32 bits a pixel, least significant byte first, red, green, blue masks in
+// that order. Anything else the toolkit converts on its own way, and so is left to it.
+bool TakesRgb32(xcb_connection_t* c, std::uint8_t depth, xcb_visualid_t visual) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+  bool format = false;
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == depth) format = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+  if (!format) return false;
+  for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+    for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
+      if (d.data->depth != depth) continue;
+      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+        if (v.data->visual_id == visual)
+          return v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xff0000 &&
+                 v.data->green_mask == 0xff00 && v.data->blue_mask == 0xff;
+    }
+  return false;
+}
+
+} // namespace
+#endif
+
+TServerPicture::~TServerPicture() { Release(); }
+
+bool TServerPicture::Show(QWindow* window, const QPoint& at, const QImage& picture, const QRect& changed) {
+#ifdef TABULA_HAVE_XCB
+  xcb_connection_t* c = XConnection();
+  if (unusable_ || !c || !window || !window->handle() || picture.isNull()) return false;
+  const QImage pixels =
+      picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+  if (window_ && (window->winId() != parent_ || pixels.size() != size_)) Release();
+  if (!window_) {
+    if (!Create(window, pixels)) return false;
+    at_ = QPoint(-1, -1);
+  } else {
+    const QRect rect = changed & pixels.rect();
+    if (!rect.isEmpty()) {
+      Upload(pixels, rect);
+      xcb_copy_area(c, pixmap_, window_, gc_, int16_t(rect.x()), int16_t(rect.y()), int16_t(rect.x()),
+                    int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()));
+      // The protocol leaves open whether a window's background follows later changes to its
+      // pixmap; setting it again makes the next exposure show the picture as it is now.
+      xcb_change_window_attributes(c, window_, XCB_CW_BACK_PIXMAP, &pixmap_);
+    }
+  }
+  if (at != at_) {
+    const uint32_t origin[] = {uint32_t(at.x()), uint32_t(at.y())};
+    xcb_configure_window(c, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, origin);
+    at_ = at;
+  }
+  if (!mapped_) {
+    xcb_map_window(c, window_);
+    mapped_ = true;
+  }
+  xcb_flush(c);
+  return true;
+#else
+  (void)window;
+  (void)at;
+  (void)picture;
+  (void)changed;
+  return false;
+#endif
+}
+
+void TServerPicture::Hide() {
+#ifdef TABULA_HAVE_XCB
+  if (!mapped_) return;
+  mapped_ = false;
+  if (xcb_connection_t* c = XConnection()) {
+    xcb_unmap_window(c, window_);
+    xcb_flush(c);
+  }
+#endif
+}
+
+bool TServerPicture::Create(QWindow* window, const QImage& picture) {
+#ifdef TABULA_HAVE_XCB
+  xcb_connection_t* c = XConnection();
+  const auto parent = xcb_window_t(window->winId());
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, parent), nullptr);
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, parent), nullptr);
+  const bool fits = geometry && attributes && TakesRgb32(c, geometry->depth, attributes->visual);
+  const std::size_t bytes = std::size_t(picture.sizeInBytes()) + sizeof(xcb_put_image_request_t);
+  const bool small = bytes <= std::size_t(xcb_get_maximum_request_length(c)) * 4;
+  const bool answered = geometry && attributes;
+  if (geometry) depth_ = geometry->depth;
+  std::free(geometry);
+  std::free(attributes);
+  if (!fits || !small) {
+    // Once the server has answered, the answer holds for this display: the toolkit draws from here on.
+    unusable_ = answered;
+    return false;
+  }
+  parent_ = parent;
+  size_ = picture.size();
+  pixmap_ = xcb_generate_id(c);
+  xcb_create_pixmap(c, depth_, pixmap_, parent, uint16_t(size_.width()), uint16_t(size_.height()));
+  gc_ = xcb_generate_id(c);
+  const uint32_t noExposures = 0;
+  xcb_create_gc(c, gc_, pixmap_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  Upload(picture, picture.rect());
+  window_ = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, parent, 0, 0, uint16_t(size_.width()), uint16_t(size_.height()),
+                    0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP, &pixmap_);
+  return true;
+#else
+  (void)window;
+  (void)picture;
+  return false;
+#endif
+}
+
+void TServerPicture::Upload(const QImage& picture, const QRect& rect) {
+#ifdef TABULA_HAVE_XCB
+  xcb_connection_t* c = XConnection();
+  const int rowBytes = rect.width() * 4;
+  std::vector<std::uint8_t> rows(std::size_t(rowBytes) * std::size_t(rect.height()));
+  for (int y = 0; y < rect.height(); ++y)
+    std::memcpy(rows.data() + std::size_t(y) * std::size_t(rowBytes),
+                picture.constScanLine(rect.y() + y) + rect.x() * 4, std::size_t(rowBytes));
+  xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, uint16_t(rect.width()), uint16_t(rect.height()),
+                int16_t(rect.x()), int16_t(rect.y()), 0, depth_, uint32_t(rows.size()), rows.data());
+#else
+  (void)picture;
+  (void)rect;
+#endif
+}
+
+void TServerPicture::Release() {
+#ifdef TABULA_HAVE_XCB
+  xcb_connection_t* c = XConnection();
+  if (c && window_) {
+    // The toolkit may have destroyed the top-level window, and this one with it: an error
+    // about a window that is gone already is expected, and dropped.
+    xcb_discard_reply(c, xcb_destroy_window_checked(c, window_).sequence);
+    xcb_free_pixmap(c, pixmap_);
+    xcb_free_gc(c, gc_);
+    xcb_flush(c);
+  }
+#endif
+  window_ = pixmap_ = gc_ = 0;
+  parent_ = 0;
+  mapped_ = false;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// The toolkit's connection to the X server, for the few requests it has no call for; null on
+// any other window system. Only for code built with the X headers.
+struct xcb_connection_t;
+xcb_connection_t* XConnection();
