@@ -127,11 +127,59 @@ bool SetNativeShape(QWindow* window, const QList<QRect>& rects) {
 #endif
 }
 
+#ifdef TABULA_HAVE_XCB
+namespace {
+
+// Whether two connections lead to the same X server: the same first screen, by its root
+// window, size and visual, from the same vendor's release.
+bool SameServer(xcb_connection_t* a, xcb_connection_t* b) {
+  const xcb_setup_t* sa = xcb_get_setup(a);
+  const xcb_setup_t* sb = xcb_get_setup(b);
+  xcb_screen_iterator_t ra = xcb_setup_roots_iterator(sa);
+  xcb_screen_iterator_t rb = xcb_setup_roots_iterator(sb);
+  if (!ra.rem || !rb.rem || sa->release_number != sb->release_number) return false;
+  const std::string va(xcb_setup_vendor(sa), std::size_t(xcb_setup_vendor_length(sa)));
+  const std::string vb(xcb_setup_vendor(sb), std::size_t(xcb_setup_vendor_length(sb)));
+  return va == vb && ra.data->root == rb.data->root && ra.data->root_visual == rb.data->root_visual &&
+         ra.data->width_in_pixels == rb.data->width_in_pixels && ra.data->height_in_pixels == rb.data->height_in_pixels;
+}
+
+// A connection of the program's own to the toolkit's X server, for pointer queries alone. On
+// the toolkit's connection the answer is read by the toolkit's event thread, which then wakes
+// the waiting main thread: two wake-ups for every query, and a drag asks once a move. On this
+// one the main thread reads the answer itself. Opened at the first query; null where it cannot
+// be, or leads elsewhere, and the toolkit's connection is asked instead.
+xcb_connection_t* PointerConnection(xcb_connection_t* toolkit) {
+  struct Own {
+    xcb_connection_t* c = nullptr;
+    bool tried = false;
+    ~Own() {
+      if (c) xcb_disconnect(c);
+    }
+  };
+  static Own own;
+  if (!own.tried) {
+    own.tried = true;
+    own.c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(own.c) || !SameServer(own.c, toolkit)) {
+      xcb_disconnect(own.c);
+      own.c = nullptr;
+    }
+  }
+  if (own.c && xcb_connection_has_error(own.c)) return nullptr;
+  return own.c;
+}
+
+} // namespace
+#endif
+
 bool QueryLeftButtonDown(bool& known) {
   known = false;
 #ifdef TABULA_HAVE_XCB
-  xcb_connection_t* c = XConnection();
-  if (!c) return false;
+  xcb_connection_t* toolkit = XConnection();
+  if (!toolkit) return false;
+  xcb_connection_t* own = PointerConnection(toolkit);
+  xcb_connection_t* c = own ? own : toolkit;
   const xcb_setup_t* setup = xcb_get_setup(c);
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
   if (!screens.rem) return false;
