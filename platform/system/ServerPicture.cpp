@@ -51,7 +51,9 @@ bool TServerPicture::Show(QWindow* window, const QPoint& at, const QImage& pictu
     if (!Create(window, pixels)) return false;
     at_ = QPoint(-1, -1);
   } else {
-    const QRect rect = changed & pixels.rect();
+    // What changed while the picture was off the screen was not sent: a picture shown again is
+    // sent whole.
+    const QRect rect = mapped_ ? changed & pixels.rect() : pixels.rect();
     if (!rect.isEmpty()) {
       Upload(pixels, rect);
       xcb_copy_area(c, pixmap_, window_, gc_, int16_t(rect.x()), int16_t(rect.y()), int16_t(rect.x()),

@@ -8,9 +8,10 @@ import ctypes
 import os
 import subprocess
 import sys
+import time
 import types
 
-from harness import (BOARD_AT, BUTTON, Board, Image, bbox, check, is_black, is_lime, log,
+from harness import (BOARD_AT, BUTTON, Board, Image, bbox, check, clock_value, is_black, is_lime, log,
                      menu_rows, near, poll, run, same_shape, sprite_mismatch)
 
 CONTENT = (1029, 780)
@@ -255,6 +256,7 @@ def small_screen(s):
     board = Board(s)
     s.start_program()
     shot = board.wait_handover(s)
+    handover = time.monotonic()
     s.save(shot, "board")
     # The window scrolls; with both scroll bars taking their room, the view is smaller than
     # the screen.
@@ -298,6 +300,22 @@ def small_screen(s):
                                 skip=[(offset[0] + view[0], 0, 4000, 4000), (0, offset[1] + view[1], 4000, 4000)])
     missing = [n for n in PIECES if n not in dragged]
     check(not missing, f"never in view to be dragged: {missing}")
+    # The clock went on while it was scrolled out of view; back in view, both of its cells
+    # show the count as it is now, not as it was when the clock left the view.
+    scroll(s, 4, 20, middle)
+    poll(lambda: find_offset(board, s.screenshot(), range(0, 1), range(0, 1)), 3,
+         what="the board scrolled back to its top left")
+    for _ in range(3):
+        time.sleep(0.4)
+        shot = s.screenshot()
+        at = time.monotonic() - handover
+        minutes, seconds = board.read_clock(shot)
+        value = clock_value(seconds)
+        check(value is not None and (value >= 10 or seconds[0] == " ") and clock_value(minutes) is not None,
+              f"back in view, the clock reads '{minutes}:{seconds}'")
+        behind = (at - value + 30) % 60 - 30
+        check(abs(behind) <= 1.5, f"back in view, the clock shows {value} s at {at:.1f} s after the handover")
+    log(f"back in view, the clock read {minutes.strip()}:{seconds.strip()} at {at:.1f} s")
     s.screenshot(save="end")
 
 
