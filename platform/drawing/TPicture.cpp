@@ -7,7 +7,10 @@
 #include <QHash>
 #include <QResource>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <zstd.h>
 
 QString AssetPath(const String& file) { return QStringLiteral(":/assets/") + QString::fromStdString(file); }
 
@@ -27,6 +30,36 @@ QByteArray AssetBytes(const QString& path, const String& file) {
   return resource.uncompressedData();
 }
 
+// A bitmap's size is in its first 26 bytes.
+constexpr qsizetype kBmpHeadBytes = 64;
+
+// The first bytes of an asset, where the resource holds it packed unpacked alone: a picture's
+// header is read at start-up without unpacking all of its pixels, which wait for the decode.
+QByteArray AssetHead(const QString& path, const String& file, qsizetype wanted) {
+  QResource resource(path);
+  if (!resource.isValid() || resource.size() == 0) throw EPictureError("no picture '" + file + "' among the assets");
+  const auto* packed = reinterpret_cast<const char*>(resource.data());
+  switch (resource.compressionAlgorithm()) {
+  case QResource::NoCompression: return QByteArray::fromRawData(packed, std::min<qsizetype>(resource.size(), wanted));
+  case QResource::ZstdCompression: {
+    std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), &ZSTD_freeDCtx);
+    if (!context) break;
+    QByteArray head(wanted, Qt::Uninitialized);
+    ZSTD_inBuffer in{packed, size_t(resource.size()), 0};
+    ZSTD_outBuffer out{head.data(), size_t(head.size()), 0};
+    while (out.pos < out.size) {
+      const size_t left = ZSTD_decompressStream(context.get(), &out, &in);
+      if (ZSTD_isError(left)) throw EPictureError("picture '" + file + "' is damaged among the assets");
+      if (left == 0 || (in.pos == in.size && out.pos < out.size)) break;
+    }
+    head.truncate(qsizetype(out.pos));
+    return head;
+  }
+  default: break;
+  }
+  return resource.uncompressedData().left(wanted);
+}
+
 } // namespace
 
 TPicture TPicture::FromAsset(const String& file) {
@@ -36,13 +69,15 @@ TPicture TPicture::FromAsset(const String& file) {
     try {
       auto data = std::make_shared<Data>();
       data->file = file;
-      data->encoded = AssetBytes(path, file);
+      data->path = path;
+      data->pending = true;
       if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
           path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)) {
+        // Its size may come after any amount of other data, and a JPEG is stored as it is.
         data->jpeg = true;
-        data->size = JpegSize(data->encoded);
+        data->size = JpegSize(AssetBytes(path, file));
       } else if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
-        data->size = BmpSize(data->encoded);
+        data->size = BmpSize(AssetHead(path, file, kBmpHeadBytes));
       } else {
         throw EPictureError("picture '" + file + "' is neither a JPEG nor a bitmap");
       }
@@ -67,14 +102,15 @@ TPicture TPicture::FromImage(QImage image) {
 }
 
 void TPicture::Decode(Data& data) {
-  if (data.encoded.isNull()) return;
+  if (!data.pending) return;
+  data.pending = false;
   try {
-    data.image = data.jpeg ? DecodeJpeg(data.encoded) : DecodeBmp(data.encoded);
+    const QByteArray bytes = AssetBytes(data.path, data.file);
+    data.image = data.jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
   } catch (const std::exception& e) {
     // Its header was read at load, so only damaged pixel data gets here: the picture stays blank.
     std::fprintf(stderr, "tabula: picture '%s': %s\n", data.file.c_str(), e.what());
   }
-  data.encoded = QByteArray();
 }
 
 void TPicture::DecodeAll() {

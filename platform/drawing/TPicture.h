@@ -40,7 +40,9 @@ public:
 private:
   struct Data {
     QSize size;
-    QByteArray encoded;
+    // The asset's resource path, read again for the decode while the picture is pending.
+    QString path;
+    bool pending = false;
     bool jpeg = false;
     QImage image;
     QImage transparent;

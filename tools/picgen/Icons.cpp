@@ -6,6 +6,9 @@
 #include <QBuffer>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace picgen {
 
 namespace {
@@ -39,10 +42,63 @@ QImage SeeThrough(const QImage& checker) {
   return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// The toolkit's smooth scaling and blending take different paths on different processors, and
+// their last bits differ between them; the icons are committed, so they are worked out here in
+// plain arithmetic that gives the same bytes on every machine.
+
+// Each pixel of the smaller square is the average of the part of the larger one it covers.
+QImage Shrunk(const QImage& art, int side) {
+  const QImage in = art.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
+  const double step = double(in.width()) / side;
+  for (int y = 0; y < side; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < side; ++x) {
+      double sum[4] = {0, 0, 0, 0};
+      for (int sy = int(y * step); sy < in.height() && sy < (y + 1) * step; ++sy) {
+        const double h = std::min<double>(sy + 1, (y + 1) * step) - std::max<double>(sy, y * step);
+        const auto* from = reinterpret_cast<const QRgb*>(in.constScanLine(sy));
+        for (int sx = int(x * step); sx < in.width() && sx < (x + 1) * step; ++sx) {
+          const double w = (std::min<double>(sx + 1, (x + 1) * step) - std::max<double>(sx, x * step)) * h;
+          const QRgb p = from[sx];
+          sum[0] += qAlpha(p) * w;
+          sum[1] += qRed(p) * w;
+          sum[2] += qGreen(p) * w;
+          sum[3] += qBlue(p) * w;
+        }
+      }
+      const double area = step * step;
+      auto channel = [&](int i) { return std::clamp(int(std::lround(sum[i] / area)), 0, 255); };
+      const int a = channel(0);
+      line[x] = qRgba(std::min(channel(1), a), std::min(channel(2), a), std::min(channel(3), a), a);
+    }
+  }
+  return out;
+}
+
+// Lays a premultiplied picture over another at a place, source over destination.
+void LayOver(QImage& under, const QImage& over, QPoint at) {
+  for (int y = 0; y < over.height(); ++y) {
+    const int ty = at.y() + y;
+    if (ty < 0 || ty >= under.height()) continue;
+    const auto* from = reinterpret_cast<const QRgb*>(over.constScanLine(y));
+    auto* to = reinterpret_cast<QRgb*>(under.scanLine(ty));
+    for (int x = 0; x < over.width(); ++x) {
+      const int tx = at.x() + x;
+      if (tx < 0 || tx >= under.width()) continue;
+      const QRgb s = from[x], d = to[tx];
+      const int keep = 255 - qAlpha(s);
+      auto mix = [keep](int sc, int dc) { return sc + (dc * keep + 127) / 255; };
+      to[tx] =
+          qRgba(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)), mix(qAlpha(s), qAlpha(d)));
+    }
+  }
+}
+
 QImage DiscPicture(const Disc& disc, int side) {
   const int drawn = side < kArtSize ? kArtSize : side * 2;
   const QImage art = SeeThrough(Checker(QSize(drawn, drawn), disc.light, disc.base, disc.dark, 1));
-  return art.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return Shrunk(art, side);
 }
 
 QByteArray Png(const QImage& image) {
@@ -60,12 +116,9 @@ QString Hex(const QColor& c) { return c.name(QColor::HexRgb); }
 QImage Icon(int size) {
   QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
   icon.fill(Qt::transparent);
-  QPainter p(&icon);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
   const int side = qRound(size * kDiscSide);
   for (const Disc& disc : kDiscs)
-    p.drawImage(QPoint(qRound(size * disc.left), qRound(size * disc.top)), DiscPicture(disc, side));
-  p.end();
+    LayOver(icon, DiscPicture(disc, side), QPoint(qRound(size * disc.left), qRound(size * disc.top)));
   return icon.convertToFormat(QImage::Format_ARGB32);
 }
 
