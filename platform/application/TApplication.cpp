@@ -2,6 +2,7 @@
 
 #include "application/ErrorBox.h"
 #include "application/FirstPaintGate.h"
+#include "core/FirstFrame.h"
 #include "drawing/TFont.h"
 #include "drawing/TPicture.h"
 #include "forms/TForm.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <malloc.h>
 
 TApplication* Application = nullptr;
 
@@ -33,6 +35,12 @@ public:
   }
 };
 
+// The C library raises its threshold for mapping large blocks each time one such block is freed,
+// so after the pictures' packed bytes and the unpacker's windows come and go, later blocks of a
+// few hundred kilobytes would stay in the heap, which never shrinks past a block still in use.
+// A fixed threshold gives every large block back to the system when it is freed.
+void FixLargeBlockThreshold() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+
 void PrepareEnvironment() {
   // Qt's own dispatcher sends requests made from timers at once; the GLib one may hold them.
   if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
@@ -44,12 +52,14 @@ void PrepareEnvironment() {
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
+  FixLargeBlockThreshold();
   PrepareEnvironment();
   // Tests may already run a toolkit application of their own; there can be only one.
   if (!QCoreApplication::instance()) {
     RequireDisplay(argc, argv);
     PrepareSystemFonts();
     qt_ = std::make_unique<GuardedApplication>(argc, argv);
+    HoldWorkUntilFirstFrame();
   }
   qApp->setQuitOnLastWindowClosed(false);
   Application = this;
@@ -96,6 +106,8 @@ int TApplication::Run() {
     if (mainForm_->windowHandle()) new TFirstPaintGate(mainForm_->windowHandle(), std::move(shown));
     mainForm_->Show();
   }
+  // Without a main window to wait for, nothing is left for later.
+  if (!mainForm_ || !mainForm_->windowHandle()) FirstFrameShown();
   return QApplication::exec();
 }
 
