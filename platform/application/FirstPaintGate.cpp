@@ -1,5 +1,6 @@
 #include "application/FirstPaintGate.h"
 
+#include "core/FirstFrame.h"
 #include "drawing/TPicture.h"
 
 #include <QEvent>
@@ -26,6 +27,7 @@ bool TFirstPaintGate::eventFilter(QObject* watched, QEvent* event) {
 void TFirstPaintGate::Open() {
   if (opening_) return;
   opening_ = true;
+  FirstFrameShown();
   // Under some window managers (weston's) the held window is exposed only while it is held,
   // and the update that enabling schedules never paints it: paint it here.
   for (QWidget* w : held_)

@@ -1,8 +1,10 @@
 #include "controls/TLabel.h"
 
+#include "core/FirstFrame.h"
 #include "drawing/Colors.h"
 
 #include <QPainter>
+#include <QPointer>
 
 TLabel::TLabel(TComponent* owner) : TControl(owner) {
   qfont_ = font_.ToQFont();
@@ -42,7 +44,13 @@ void TLabel::SetLabelColor(TColor color) {
   SetColor(color);
 }
 
-void TLabel::Loaded() { AdjustSize(); }
+// Measuring loads the caption's font, which no label on the splash needs: at start-up that
+// waits until the splash is on screen, while the labels' windows are still covered or hidden.
+void TLabel::Loaded() {
+  DeferUntilFirstFrame([label = QPointer<TLabel>(this)] {
+    if (label) label->AdjustSize();
+  });
+}
 
 void TLabel::AdjustSize() {
   // Each font property loads a font of its own; only the last one is worth measuring.

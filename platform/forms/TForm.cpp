@@ -21,12 +21,25 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace {
+
+// The toolkit's scroll area works out its preferred size from its font's height, which loads a
+// font at a window's first layout. A window here always has the size its definition or its state
+// gives it, so the preference is never used: the plain scrolling area's fixed one does.
+class TClientScrollArea : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override { return QAbstractScrollArea::sizeHint(); }
+};
+
+} // namespace
+
 TForm::TForm(TComponent* owner, const char* kind, const char* definition)
     : QWidget(nullptr), TComponent(owner), kind_(kind), definition_(definition) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea(this);
+  scroll_ = new TClientScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setFocusPolicy(Qt::NoFocus);

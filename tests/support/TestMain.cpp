@@ -3,6 +3,7 @@
 // others.
 
 #include "application/TApplication.h"
+#include "core/FirstFrame.h"
 #include "forms/TForm.h"
 
 #include <QApplication>
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_SCALE_FACTOR", "1");
   TApplication application(argc, argv);
+  // The tests build their windows outside the program's start-up, complete at once.
+  FirstFrameShown();
   Application->Initialize();
   Application->SetShowErrors(false);
   testing::InitGoogleTest(&argc, argv);

@@ -1,4 +1,5 @@
 #include "application/TApplication.h"
+#include "core/FirstFrame.h"
 
 #include "Polling.h"
 
@@ -143,6 +144,28 @@ TEST(DefinitionReader, SizesALabelOnceItsCaptionAndFontAreAllRead) {
   EXPECT_EQ(fixed.Label1->size(), QSize(88, 129));
   fixed.Label1->SetCaption("12");
   EXPECT_EQ(fixed.Label1->size(), QSize(88, 129));
+}
+
+// At start-up a label is measured once the splash is on screen: until then it keeps the size it
+// was made with, and afterwards it has the size it would have had at once.
+TEST(DefinitionReader, LeavesMeasuringALabelUntilTheFirstFrameAtStartUp) {
+  TSampleForm measured(nullptr);
+  measured.BuildFrom("sample.form", kSample);
+
+  HoldWorkUntilFirstFrame();
+  TSampleForm held(nullptr);
+  held.BuildFrom("sample.form", kSample);
+  EXPECT_EQ(held.Label1->size(), QSize(65, 13));
+  auto* gone = new TSampleForm(nullptr);
+  gone->BuildFrom("sample.form", kSample);
+  delete gone;
+  FirstFrameShown();
+  EXPECT_EQ(held.Label1->size(), measured.Label1->size());
+
+  // Once the first frame is shown, work is no longer held back.
+  TSampleForm later(nullptr);
+  later.BuildFrom("sample.form", kSample);
+  EXPECT_EQ(later.Label1->size(), measured.Label1->size());
 }
 
 TEST(DefinitionReader, DecodesWindows1251TextInsideAndOutsideQuotes) {
