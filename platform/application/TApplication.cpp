@@ -10,12 +10,18 @@
 #include "system/WindowSystem.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -47,6 +53,34 @@ void PrepareEnvironment() {
   // A client cannot raise its windows on Wayland, so the handover needs X where X is offered.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb");
+}
+
+// A full-screen window's first paint spends milliseconds faulting in the pages of its image, and
+// only after the window manager has mapped the window. The image is made here, as soon as the
+// window is shown, and a thread of its own asks the system for its pages while the window manager
+// is still at work. That thread only populates the pages, it neither reads nor writes them:
+// nothing reaches the screen, and the first paint draws the whole window as it always does.
+void PrepareFirstPaint(QWidget* window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  QBackingStore* store = window->backingStore();
+  if (!store || window->size().isEmpty()) return;
+  store->resize(window->size());
+  const QRegion all(QRect(QPoint(0, 0), window->size()));
+  store->beginPaint(all);
+  const auto* image = dynamic_cast<QImage*>(store->paintDevice());
+  const uintptr_t bits = image && !image->isNull() ? reinterpret_cast<uintptr_t>(image->constBits()) : 0;
+  const uintptr_t size = bits ? uintptr_t(image->sizeInBytes()) : 0;
+  store->endPaint();
+#ifdef MADV_POPULATE_WRITE
+  if (!bits) return;
+  const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+  const uintptr_t first = bits & ~uintptr_t(page - 1);
+  try {
+    std::thread([first, length = bits + size - first] {
+      madvise(reinterpret_cast<void*>(first), length, MADV_POPULATE_WRITE);
+    }).detach();
+  } catch (const std::system_error&) {}
+#endif
 }
 
 } // namespace
@@ -105,6 +139,7 @@ int TApplication::Run() {
     }
     if (mainForm_->windowHandle()) new TFirstPaintGate(mainForm_->windowHandle(), std::move(shown));
     mainForm_->Show();
+    PrepareFirstPaint(mainForm_);
   }
   // Without a main window to wait for, nothing is left for later.
   if (!mainForm_ || !mainForm_->windowHandle()) FirstFrameShown();
