@@ -33,8 +33,8 @@ QByteArray AssetBytes(const QString& path, const String& file) {
 // A bitmap's size is in its first 26 bytes.
 constexpr qsizetype kBmpHeadBytes = 64;
 
-// The first bytes of an asset, where the resource holds it packed unpacked alone: a picture's
-// header is read at start-up without unpacking all of its pixels, which wait for the decode.
+// The first bytes of an asset. Where the resource holds it packed, only they are unpacked, so a
+// picture's header is read at start-up while its pixels wait for the decode.
 QByteArray AssetHead(const QString& path, const String& file, qsizetype wanted) {
   QResource resource(path);
   if (!resource.isValid() || resource.size() == 0) throw EPictureError("no picture '" + file + "' among the assets");
