@@ -61,25 +61,26 @@ void PrepareEnvironment() {
 // is still at work. That thread only populates the pages, it neither reads nor writes them:
 // nothing reaches the screen, and the first paint draws the whole window as it always does.
 void PrepareFirstPaint(QWidget* window) {
+#ifdef MADV_POPULATE_WRITE
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   QBackingStore* store = window->backingStore();
   if (!store || window->size().isEmpty()) return;
   store->resize(window->size());
-  const QRegion all(QRect(QPoint(0, 0), window->size()));
-  store->beginPaint(all);
+  store->beginPaint(QRegion(QRect(QPoint(0, 0), window->size())));
   const auto* image = dynamic_cast<QImage*>(store->paintDevice());
   const uintptr_t bits = image && !image->isNull() ? reinterpret_cast<uintptr_t>(image->constBits()) : 0;
-  const uintptr_t size = bits ? uintptr_t(image->sizeInBytes()) : 0;
+  const uintptr_t end = bits ? bits + uintptr_t(image->sizeInBytes()) : 0;
   store->endPaint();
-#ifdef MADV_POPULATE_WRITE
   if (!bits) return;
   const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
   const uintptr_t first = bits & ~uintptr_t(page - 1);
   try {
-    std::thread([first, length = bits + size - first] {
+    std::thread([first, length = end - first] {
       madvise(reinterpret_cast<void*>(first), length, MADV_POPULATE_WRITE);
     }).detach();
   } catch (const std::system_error&) {}
+#else
+  (void)window;
 #endif
 }
 

@@ -69,7 +69,6 @@ TPicture TPicture::FromAsset(const String& file) {
     try {
       auto data = std::make_shared<Data>();
       data->file = file;
-      data->path = path;
       data->pending = true;
       if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
           path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)) {
@@ -105,7 +104,7 @@ void TPicture::Decode(Data& data) {
   if (!data.pending) return;
   data.pending = false;
   try {
-    const QByteArray bytes = AssetBytes(data.path, data.file);
+    const QByteArray bytes = AssetBytes(AssetPath(data.file), data.file);
     data.image = data.jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
   } catch (const std::exception& e) {
     // Its header was read at load, so only damaged pixel data gets here: the picture stays blank.

@@ -40,8 +40,7 @@ public:
 private:
   struct Data {
     QSize size;
-    // The asset's resource path, read again for the decode while the picture is pending.
-    QString path;
+    // Its asset is unpacked and decoded when the pixels are first wanted.
     bool pending = false;
     bool jpeg = false;
     QImage image;

@@ -4,7 +4,6 @@
 #include "picgen/Output.h"
 
 #include <QBuffer>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
