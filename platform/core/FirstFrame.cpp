@@ -26,6 +26,8 @@ void DeferUntilFirstFrame(std::function<void()> work) {
 
 void HoldWorkUntilFirstFrame() { State().holding = true; }
 
+bool HoldingWorkUntilFirstFrame() { return State().holding; }
+
 void FirstFrameShown() {
   Held& held = State();
   held.holding = false;

@@ -11,5 +11,9 @@ void DeferUntilFirstFrame(std::function<void()> work);
 // Called by the application before the windows are built.
 void HoldWorkUntilFirstFrame();
 
+// Whether work is being held back: the application is starting and its first frame is not on
+// screen yet.
+bool HoldingWorkUntilFirstFrame();
+
 // Runs what was held back, in the order it came, and stops holding work back.
 void FirstFrameShown();

@@ -2,6 +2,7 @@
 
 #include "controls/TControl.h"
 #include "core/Dispatch.h"
+#include "core/FirstFrame.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionLoader.h"
 #include "drawing/Colors.h"
@@ -109,7 +110,7 @@ void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text)
     SetAutoScroll(before.scrollBars != Qt::ScrollBarAlwaysOff);
     throw;
   }
-  if (visibleOnBuild_) Show();
+  if (visibleOnBuild_) ShowWhenBuilt();
 }
 
 bool TForm::AcceptsChild(TComponent*) const { return true; }
@@ -210,17 +211,54 @@ void TForm::PlaceOnFirstShow() {
     move(restored_.topLeft());
 }
 
-void TForm::Show() {
-  visible_ = true;
+void TForm::MapWindow() {
   if (windowState_ == wsMaximized) {
     // Without a window manager the full-screen state alone places nothing.
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (s) setGeometry(s->geometry());
-    showFullScreen();
+    // Not showFullScreen(), which activates the window as well: Show() does so itself.
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
+    show();
   } else {
     PlaceOnFirstShow();
     show();
   }
+}
+
+void TForm::ShowWhenBuilt() {
+  // A window built visible at start-up lies under the main window, which is shown after it.
+  // Where the window manager can map a window beneath the others, this one is mapped once the
+  // main window's first frame is on screen, so that the first frame waits for one window, not
+  // two. To the program it is visible from now on.
+  if (!endProgram_ && HoldingWorkUntilFirstFrame() && WindowManagerKeepsWindowsBelow()) {
+    visible_ = true;
+    DeferUntilFirstFrame([self = QPointer<TForm>(this)] {
+      if (self && self->visible_ && !self->isVisible()) self->MapBeneath();
+    });
+    return;
+  }
+  Show();
+}
+
+void TForm::MapBeneath() {
+  // Left unfocused, which the toolkit settles when it makes the native window: keys meant for
+  // the window on top must not reach one hidden under it, and a window manager lifts a focused
+  // full-screen window over all others. Showing the window later activates it in so many words.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  winId();
+  KeepBelowWhenMapped(windowHandle());
+  keptBelow_ = true;
+  MapWindow();
+  FlushWindowSystem();
+}
+
+void TForm::Show() {
+  visible_ = true;
+  if (keptBelow_) {
+    keptBelow_ = false;
+    StopKeepingBelow(windowHandle());
+  }
+  MapWindow();
   // Under a window manager raising alone leaves a full-screen window below the active one.
   activateWindow();
   raise();

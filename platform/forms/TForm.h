@@ -107,6 +107,9 @@ protected:
 
 private:
   void UpdateExtent();
+  void ShowWhenBuilt();
+  void MapWindow();
+  void MapBeneath();
   void PlaceOnFirstShow();
   void UncoverFromMainForm();
   bool HoldUntilNextFrame();
@@ -128,6 +131,8 @@ private:
   bool visible_ = false;
   bool visibleOnBuild_ = false;
   bool placed_ = false;
+  // Mapped beneath the other windows at start-up, until it is next shown.
+  bool keptBelow_ = false;
   // When the window last drew, so that it draws at most once a frame of the screen.
   QElapsedTimer lastFrame_;
   bool frameHeld_ = false;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,19 @@ xcb_window_t TopLevelOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t w) 
     w = parent;
   }
   return XCB_NONE;
+}
+
+// The atoms of the names, asked for together so that they cost one round trip.
+std::vector<xcb_atom_t> Atoms(xcb_connection_t* c, std::initializer_list<const char*> names) {
+  std::vector<xcb_intern_atom_cookie_t> cookies;
+  for (const char* name : names) cookies.push_back(xcb_intern_atom(c, 1, std::strlen(name), name));
+  std::vector<xcb_atom_t> atoms;
+  for (xcb_intern_atom_cookie_t cookie : cookies) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    atoms.push_back(reply ? reply->atom : XCB_NONE);
+    free(reply);
+  }
+  return atoms;
 }
 
 TStacking Order(const std::vector<xcb_window_t>& bottomToTop, xcb_window_t upper, xcb_window_t lower) {
@@ -252,5 +266,85 @@ bool QueryWindowOrigin(const QWindow* window, QPoint& origin) {
   (void)window;
   (void)origin;
   return false;
+#endif
+}
+
+bool WindowManagerKeepsWindowsBelow() {
+#ifdef TABULA_HAVE_XCB
+  // A compositor's X server is left out: there the window manager is the compositor's, and the
+  // order it shows need not be the one it reports.
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || OnXWayland()) return false;
+  xcb_connection_t* c = XConnection();
+  if (!c) return false;
+  const xcb_window_t root = RootOf(c);
+  if (RootWindowList(c, root, "_NET_SUPPORTING_WM_CHECK").empty()) return false;
+  const std::vector<xcb_atom_t> atoms = Atoms(c, {"_NET_SUPPORTED", "_NET_WM_STATE_BELOW"});
+  if (atoms[0] == XCB_NONE || atoms[1] == XCB_NONE) return false;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, root, atoms[0], XCB_ATOM_ATOM, 0, 4096), nullptr);
+  if (!reply) return false;
+  bool supported = false;
+  if (reply->format == 32) {
+    auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / 4;
+    for (int i = 0; i < count && !supported; ++i) supported = list[i] == atoms[1];
+  }
+  free(reply);
+  return supported;
+#else
+  return false;
+#endif
+}
+
+void KeepBelowWhenMapped(QWindow* window) {
+#ifdef TABULA_HAVE_XCB
+  xcb_connection_t* c = XConnection();
+  if (!c || !window) return;
+  const std::vector<xcb_atom_t> atoms = Atoms(c, {"_NET_WM_STATE", "_NET_WM_STATE_BELOW"});
+  if (atoms[0] == XCB_NONE || atoms[1] == XCB_NONE) return;
+  // Appended: the toolkit adds its own states to what it finds when it maps the window.
+  xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), atoms[0], XCB_ATOM_ATOM, 32, 1,
+                      &atoms[1]);
+#else
+  (void)window;
+#endif
+}
+
+void StopKeepingBelow(QWindow* window) {
+#ifdef TABULA_HAVE_XCB
+  xcb_connection_t* c = XConnection();
+  if (!c || !window) return;
+  const std::vector<xcb_atom_t> atoms = Atoms(c, {"_NET_WM_STATE", "_NET_WM_STATE_BELOW"});
+  if (atoms[0] == XCB_NONE || atoms[1] == XCB_NONE) return;
+  const auto id = xcb_window_t(window->winId());
+  if (!window->isVisible()) {
+    // Withdrawn again: its states are the program's to write.
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, atoms[0], XCB_ATOM_ATOM, 0, 1024), nullptr);
+    if (!reply) return;
+    std::vector<xcb_atom_t> states;
+    if (reply->format == 32) {
+      auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+        if (list[i] != atoms[1]) states.push_back(list[i]);
+    }
+    free(reply);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms[0], XCB_ATOM_ATOM, 32, uint32_t(states.size()),
+                        states.data());
+    return;
+  }
+  // A mapped window's states belong to the window manager, which is asked to change them.
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = id;
+  message.type = atoms[0];
+  message.data.data32[0] = 0; // remove
+  message.data.data32[1] = atoms[1];
+  message.data.data32[3] = 1; // from an application
+  xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+#else
+  (void)window;
 #endif
 }

@@ -52,3 +52,13 @@ class QPoint;
 // Where the window system has the window's top-left corner on the screen, which may differ from
 // where the program last asked it to be; false when it cannot say.
 bool QueryWindowOrigin(const QWindow* window, QPoint& origin);
+
+// Whether the window manager can map a window beneath the others and keep it there
+// (_NET_WM_STATE_BELOW), on an X server of its own: not on Wayland, nor under XWayland.
+bool WindowManagerKeepsWindowsBelow();
+
+// Asks the window manager to map the window, not mapped yet, beneath the others.
+void KeepBelowWhenMapped(QWindow* window);
+
+// Lets the window come up among the others again: asks the window manager, if it is mapped.
+void StopKeepingBelow(QWindow* window);
