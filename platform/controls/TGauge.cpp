@@ -90,7 +90,9 @@ void TGauge::paintEvent(QPaintEvent*) {
     done.setTop(area.bottom() + 1 - area.height() * percent / 100);
   if (percent > 0) painter.fillRect(done, ToQColor(foreColor_));
   if (showText_) {
-    painter.setFont(font_.ToQFont());
+    const QFont font = font_.ToQFont();
+    InstallFaceFor(font);
+    painter.setFont(font);
     painter.setPen(ToQColor(font_.Color));
     painter.drawText(area, Qt::AlignCenter, QString::number(percent) + QLatin1Char('%'));
   }

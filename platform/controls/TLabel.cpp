@@ -55,6 +55,7 @@ void TLabel::Loaded() {
 void TLabel::AdjustSize() {
   // Each font property loads a font of its own; only the last one is worth measuring.
   if (!autoSize_ || Loading()) return;
+  InstallFaceFor(qfont_);
   const QFontMetrics metrics(qfont_);
   resize(metrics.horizontalAdvance(text_), metrics.height());
 }
@@ -66,6 +67,7 @@ void TLabel::paintEvent(QPaintEvent*) {
         ownColor_ || !parentWidget() ? ToQColor(Color()) : parentWidget()->palette().color(QPalette::Window);
     painter.fillRect(rect(), back);
   }
+  InstallFaceFor(qfont_);
   painter.setFont(qfont_);
   painter.setPen(ToQColor(font_.Color));
   painter.drawText(QPoint(0, QFontMetrics(qfont_).ascent()), text_);

@@ -67,6 +67,7 @@ void TMultiShape::SetShadow(bool shadow) {
 }
 
 QPoint TMultiShape::TextOrigin() const {
+  InstallFaceFor(qfont_);
   const QFontMetrics metrics(qfont_);
   const int cx = metrics.horizontalAdvance(qtext_);
   const int cy = metrics.height();
@@ -77,6 +78,7 @@ QPoint TMultiShape::TextOrigin() const {
 void TMultiShape::paintEvent(QPaintEvent*) {
   if (qtext_.isEmpty()) return;
   QPainter painter(this);
+  InstallFaceFor(qfont_);
   painter.setFont(qfont_);
   const QFontMetrics metrics(qfont_);
   const QPoint origin = TextOrigin();

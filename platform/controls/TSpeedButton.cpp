@@ -97,6 +97,7 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
     DrawFrame3D(painter, frame, light, shadow, 1);
   }
 
+  InstallFaceFor(qfont_);
   const QFontMetrics metrics(qfont_);
   const QSize textSize(metrics.horizontalAdvance(text_), text_.isEmpty() ? 0 : metrics.height());
   const QSize glyphSize = glyph_.Empty() ? QSize(0, 0) : QSize(glyph_.Width(), glyph_.Height());

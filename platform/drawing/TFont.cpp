@@ -8,6 +8,7 @@
 #include <future>
 #include <system_error>
 
+#include "core/FirstFrame.h"
 #include "drawing/TPicture.h"
 
 namespace {
@@ -46,6 +47,7 @@ QFont TFont::ToQFont() const {
   } else if (Height > 0) {
     // A cell height includes the internal leading: scale the em so ascent plus descent fit it.
     font.setPixelSize(100);
+    InstallFaceFor(font);
     QFontMetricsF metrics(font);
     const double cell = metrics.ascent() + metrics.descent();
     font.setPixelSize(std::max(1, static_cast<int>(Height * 100 / (cell > 0 ? cell : 100) + 0.5)));
@@ -77,35 +79,60 @@ void PrepareSystemFonts() {
   }
 }
 
+namespace {
+
+// Fonts are made before their faces are installed, so each face's own family name is written
+// here rather than read from it.
+struct EmbeddedFace {
+  const char* file;
+  const char* standsFor; // the family the definitions name
+  const char* family;    // the family the face itself names
+  bool bold;
+  int stretch;
+  bool installed = false;
+};
+
+// The faces the windows were designed with, each mapped to a free face of similar build.
+// The dice's face is a wide display face: the stand-in is widened so a die keeps its size.
+EmbeddedFace embeddedFaces[] = {
+    {"fonts/LiberationSans-Regular.ttf", "MS Sans Serif", "Liberation Sans", false, 100},
+    {"fonts/LiberationSans-Bold.ttf", "MS Sans Serif", "Liberation Sans", true, 100},
+    {"fonts/LiberationMono-Regular.ttf", "Courier", "Liberation Mono", false, 100},
+    {"fonts/LiberationMono-Bold.ttf", "Courier", "Liberation Mono", true, 100},
+    {"fonts/LeckerliOne-Regular.ttf", "Vineta BT", "Leckerli One", false, 124},
+};
+
+void Install(EmbeddedFace& face) {
+  if (face.installed) return;
+  face.installed = true;
+  if (SystemFontsRead().valid()) SystemFontsRead().wait();
+  // A face stored unpacked is read in place from the program's image, not copied.
+  const QResource resource(AssetPath(face.file));
+  const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+                              ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+                              : resource.uncompressedData();
+  QFontDatabase::addApplicationFontFromData(data);
+}
+
+} // namespace
+
 void InstallEmbeddedFonts() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  if (SystemFontsRead().valid()) SystemFontsRead().wait();
-  struct StandIn {
-    const char* file;
-    const char* family;
-    int stretch;
-  };
-  // The faces the windows were designed with, each mapped to a free face of similar build.
-  // The dice's face is a wide display face: the stand-in is widened so a die keeps its size.
-  static const StandIn standIns[] = {
-      {"fonts/LiberationSans-Regular.ttf", "MS Sans Serif", 100},
-      {"fonts/LiberationSans-Bold.ttf", "MS Sans Serif", 100},
-      {"fonts/LiberationMono-Regular.ttf", "Courier", 100},
-      {"fonts/LiberationMono-Bold.ttf", "Courier", 100},
-      {"fonts/LeckerliOne-Regular.ttf", "Vineta BT", 124},
-  };
-  for (const StandIn& s : standIns) {
-    // A face stored unpacked is read in place from the program's image, not copied.
-    const QResource resource(AssetPath(s.file));
-    const QByteArray data =
-        resource.compressionAlgorithm() == QResource::NoCompression
-            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
-            : resource.uncompressedData();
-    const int id = QFontDatabase::addApplicationFontFromData(data);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.isEmpty())
-      StandInFamilies().insert(QString::fromLatin1(s.family), StandInFace{families.first(), s.stretch});
-  }
+  for (const EmbeddedFace& face : embeddedFaces)
+    StandInFamilies().insert(QString::fromLatin1(face.standsFor),
+                             StandInFace{QString::fromLatin1(face.family), face.stretch});
+  // Each face costs a read of its tables. One drawn before the first frame is installed when it is
+  // first drawn or measured (InstallFaceFor); the rest once the first frame is on screen.
+  DeferUntilFirstFrame([] {
+    for (EmbeddedFace& face : embeddedFaces) Install(face);
+  });
+}
+
+void InstallFaceFor(const QFont& font) {
+  EmbeddedFace* match = nullptr;
+  for (EmbeddedFace& face : embeddedFaces)
+    if (font.family() == QLatin1String(face.family) && (!match || face.bold == font.bold())) match = &face;
+  if (match) Install(*match);
 }

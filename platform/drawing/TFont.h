@@ -33,5 +33,10 @@ struct TFont {
 // while the toolkit starts up; the first use of fonts waits for it. Call once, before the toolkit.
 void PrepareSystemFonts();
 
-// Registers the embedded stand-in fonts under the family names the definitions use.
+// Maps the family names the definitions use to the embedded faces that stand in for them. The
+// faces are installed once the first frame is on screen, or before when InstallFaceFor asks.
 void InstallEmbeddedFonts();
+
+// Installs now the embedded face the font is drawn with, if it is one not installed yet. Call it
+// before the font is measured or drawn.
+void InstallFaceFor(const QFont& font);

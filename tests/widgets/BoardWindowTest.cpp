@@ -146,6 +146,8 @@ TEST_F(BoardWindow, DrawsTheFlatButtonFrameOnlyUnderTheCursor) {
   const QPoint corner = button->geometry().topLeft();
   EXPECT_FALSE(button->Hot());
   EXPECT_EQ(RenderBoard().pixel(corner), picture.pixel(corner - QPoint(5, 0)));
+  // From off the button, whatever place an earlier test left the pointer at.
+  Move(OnBoard(700, 700));
   Move(OnBoard(510, 420));
   ASSERT_TRUE(WaitFor([&] { return button->Hot(); }));
   EXPECT_EQ(RenderBoard().pixel(corner), qRgb(255, 255, 255)) << "the raised frame's light edge";
