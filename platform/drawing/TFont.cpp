@@ -4,8 +4,10 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QResource>
+#include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <future>
+#include <iterator>
 #include <system_error>
 
 #include "core/FirstFrame.h"
@@ -131,6 +133,12 @@ void InstallEmbeddedFonts() {
 }
 
 void InstallFaceFor(const QFont& font) {
+  // Called on every paint of text; once every face is in, there is nothing to look up.
+  static bool allInstalled = false;
+  if (allInstalled) return;
+  allInstalled = std::all_of(std::begin(embeddedFaces), std::end(embeddedFaces),
+                             [](const EmbeddedFace& face) { return face.installed; });
+  if (allInstalled) return;
   EmbeddedFace* match = nullptr;
   for (EmbeddedFace& face : embeddedFaces)
     if (font.family() == QLatin1String(face.family) && (!match || face.bold == font.bold())) match = &face;

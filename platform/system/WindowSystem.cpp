@@ -277,17 +277,21 @@ bool WindowManagerKeepsWindowsBelow() {
   xcb_connection_t* c = XConnection();
   if (!c) return false;
   const xcb_window_t root = RootOf(c);
-  if (RootWindowList(c, root, "_NET_SUPPORTING_WM_CHECK").empty()) return false;
-  const std::vector<xcb_atom_t> atoms = Atoms(c, {"_NET_SUPPORTED", "_NET_WM_STATE_BELOW"});
-  if (atoms[0] == XCB_NONE || atoms[1] == XCB_NONE) return false;
-  xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(c, xcb_get_property(c, 0, root, atoms[0], XCB_ATOM_ATOM, 0, 4096), nullptr);
+  // Asked at start-up, before the first frame: both properties are asked for at once.
+  const std::vector<xcb_atom_t> atoms = Atoms(c, {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_WM_STATE_BELOW"});
+  if (atoms[0] == XCB_NONE || atoms[1] == XCB_NONE || atoms[2] == XCB_NONE) return false;
+  const xcb_get_property_cookie_t check = xcb_get_property(c, 0, root, atoms[0], XCB_ATOM_WINDOW, 0, 1);
+  const xcb_get_property_cookie_t listed = xcb_get_property(c, 0, root, atoms[1], XCB_ATOM_ATOM, 0, 4096);
+  xcb_get_property_reply_t* manager = xcb_get_property_reply(c, check, nullptr);
+  const bool managed = manager && manager->format == 32 && xcb_get_property_value_length(manager) >= 4;
+  free(manager);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, listed, nullptr);
   if (!reply) return false;
   bool supported = false;
-  if (reply->format == 32) {
+  if (managed && reply->format == 32) {
     auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
     const int count = xcb_get_property_value_length(reply) / 4;
-    for (int i = 0; i < count && !supported; ++i) supported = list[i] == atoms[1];
+    for (int i = 0; i < count && !supported; ++i) supported = list[i] == atoms[2];
   }
   free(reply);
   return supported;
