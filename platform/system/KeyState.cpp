@@ -1,6 +1,6 @@
 #include "system/KeyState.h"
 
-#include "system/WindowSystem.h"
+#include "system/PointerState.h"
 
 #include <QGuiApplication>
 

@@ -15,10 +15,6 @@ void FlushWindowSystem();
 // with its shape extension.
 bool SetNativeShape(QWindow* window, const QList<QRect>& rects);
 
-// Whether the window system reports the left pointer button as physically down right now;
-// false when it cannot say.
-bool QueryLeftButtonDown(bool& known);
-
 class QWindow;
 
 // What the window system says of the order of two top-level windows.
