@@ -86,7 +86,10 @@ class Image:
     def save(self, path):
         os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
         header = f"P6 {self.width} {self.height} 255\n".encode()
-        subprocess.run(["convert", "ppm:-", path], input=header + self.data, check=True)
+        # Without the time of writing, the same pixels give the same file: the README's
+        # pictures, rewritten by every run, change only when the program's look does.
+        subprocess.run(["convert", "ppm:-", "-define", "png:exclude-chunks=date,time", path],
+                       input=header + self.data, check=True)
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
