@@ -34,11 +34,6 @@ bool SameServer(xcb_connection_t* a, xcb_connection_t* b) {
          ra.data->width_in_pixels == rb.data->width_in_pixels && ra.data->height_in_pixels == rb.data->height_in_pixels;
 }
 
-xcb_window_t RootOf(xcb_connection_t* c) {
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-  return screens.rem ? screens.data->root : XCB_NONE;
-}
-
 // Asks the server itself; `sequence` receives the query's number on the connection.
 bool QueryOn(xcb_connection_t* c, bool& known, unsigned* sequence = nullptr) {
   known = false;

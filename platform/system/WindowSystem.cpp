@@ -26,16 +26,16 @@ xcb_connection_t* XConnection() {
   auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
   return x11 ? x11->connection() : nullptr;
 }
+
+std::uint32_t RootOf(xcb_connection_t* c) {
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  return screens.rem ? screens.data->root : XCB_NONE;
+}
 #endif
 
 namespace {
 
 #ifdef TABULA_HAVE_XCB
-xcb_window_t RootOf(xcb_connection_t* c) {
-  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-  return screens.rem ? screens.data->root : XCB_NONE;
-}
-
 // The windows a property of the root lists, or nothing when it is not set.
 std::vector<xcb_window_t> RootWindowList(xcb_connection_t* c, xcb_window_t root, const char* name) {
   std::vector<xcb_window_t> list;
