@@ -1,27 +1,23 @@
 #include "application/TApplication.h"
 
 #include "application/ErrorBox.h"
-#include "application/FirstPaintGate.h"
-#include "core/FirstFrame.h"
 #include "drawing/TFont.h"
 #include "drawing/TPicture.h"
 #include "forms/TForm.h"
 #include "system/Display.h"
+#include "system/FirstFrame.h"
 #include "system/WindowSystem.h"
 
 #include <QApplication>
-#include <QBackingStore>
-#include <QImage>
+#include <QDir>
+#include <QDirIterator>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <malloc.h>
-#include <sys/mman.h>
-#include <system_error>
-#include <thread>
-#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -50,38 +46,7 @@ void FixLargeBlockThreshold() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
 void PrepareEnvironment() {
   // Qt's own dispatcher sends requests made from timers at once; the GLib one may hold them.
   if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-  // A client cannot raise its windows on Wayland, so the handover needs X where X is offered.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb");
-}
-
-// A full-screen window's first paint spends milliseconds faulting in the pages of its image, and
-// only after the window manager has mapped the window. The image is made here, as soon as the
-// window is shown, and a thread of its own asks the system for its pages while the window manager
-// is still at work. That thread only populates the pages, it neither reads nor writes them:
-// nothing reaches the screen, and the first paint draws the whole window as it always does.
-void PrepareFirstPaint(QWidget* window) {
-#ifdef MADV_POPULATE_WRITE
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  QBackingStore* store = window->backingStore();
-  if (!store || window->size().isEmpty()) return;
-  store->resize(window->size());
-  store->beginPaint(QRegion(QRect(QPoint(0, 0), window->size())));
-  const auto* image = dynamic_cast<QImage*>(store->paintDevice());
-  const uintptr_t bits = image && !image->isNull() ? reinterpret_cast<uintptr_t>(image->constBits()) : 0;
-  const uintptr_t end = bits ? bits + uintptr_t(image->sizeInBytes()) : 0;
-  store->endPaint();
-  if (!bits) return;
-  const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
-  const uintptr_t first = bits & ~uintptr_t(page - 1);
-  try {
-    std::thread([first, length = end - first] {
-      madvise(reinterpret_cast<void*>(first), length, MADV_POPULATE_WRITE);
-    }).detach();
-  } catch (const std::system_error&) {}
-#else
-  (void)window;
-#endif
+  ChooseDisplay();
 }
 
 } // namespace
@@ -97,9 +62,11 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
     HoldWorkUntilFirstFrame();
   }
   qApp->setQuitOnLastWindowClosed(false);
+  // The name of the menu entry, by which a Wayland compositor finds the program's icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TABULA_APP_ID));
   Application = this;
   SetDispatchHook(this);
-  if (!CanRaiseOwnWindows())
+  if (!WindowSystem().CanRaiseOwnWindows())
     std::fprintf(stderr, "tabula: on Wayland a program cannot raise its own windows; a window shown over the "
                          "main window hides it instead\n");
 }
@@ -112,7 +79,27 @@ TApplication::~TApplication() {
   qt_.reset();
 }
 
-void TApplication::Initialize() { InstallEmbeddedFonts(); }
+namespace {
+
+// The program's icon at every size its resources hold it.
+QIcon ProgramIcon() {
+  QIcon icon;
+  QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) icon.addFile(files.next());
+  return icon;
+}
+
+} // namespace
+
+void TApplication::Initialize() {
+  // Every window carries the icon, which task bars and switchers show; it costs a large property
+  // on each window, so it is sent once the first frame is on screen.
+  DeferUntilFirstFrame([] { QApplication::setWindowIcon(ProgramIcon()); });
+  InstallEmbeddedFonts();
+  // A face drawn before the first frame is installed when it is first drawn or measured; the
+  // rest wait until the first frame is on screen.
+  DeferUntilFirstFrame(InstallAllEmbeddedFaces);
+}
 
 TForm* TApplication::MainForm() const { return mainForm_.data(); }
 
@@ -127,23 +114,40 @@ void TApplication::AdoptForm(TForm* form) {
 int TApplication::Run() {
   if (terminated_) return 0;
   if (mainForm_) {
+    TWindowSystem& system = WindowSystem();
     std::vector<QPointer<QWidget>> shown;
     for (TComponent* c : Components())
       if (auto* form = dynamic_cast<TForm*>(c); form && form != mainForm_ && form->isVisible())
         shown.emplace_back(form);
     mainForm_->winId();
-    if (!CanRaiseOwnWindows()) {
-      // A window mapped before the main one lies over it there, and nothing can bring the main
+    if (!system.ShowsLaterWindowsAbove()) {
+      // A window mapped before the main one would lie over it, and nothing can bring the main
       // window up: such windows wait unmapped until the program shows them again.
       for (QWidget* w : shown) w->hide();
       shown.clear();
     }
-    if (mainForm_->windowHandle()) new TFirstPaintGate(mainForm_->windowHandle(), std::move(shown));
+    // The main window is shown last and lies on top, but the window system may map it a moment
+    // after the others: they paint only once it has, so the board never flashes up first.
+    for (QWidget* w : shown) w->setUpdatesEnabled(false);
+    DeferUntilFirstFrame([shown] {
+      for (QWidget* w : shown)
+        if (w) {
+          // Under some window managers (weston's) a held window is exposed only while it is
+          // held, and the update that enabling schedules never paints it: it is painted here.
+          w->setUpdatesEnabled(true);
+          w->repaint();
+        }
+    });
+    // The pictures of the windows not on screen yet are decoded once the first frame is, long
+    // before they show.
+    DeferUntilFirstFrame(TPicture::DecodeAll);
     mainForm_->Show();
-    PrepareFirstPaint(mainForm_);
+    system.PrepareFirstPaint(mainForm_->backingStore(), mainForm_->size());
+    ShowFirstFrameWhenExposed(mainForm_->windowHandle());
+  } else {
+    // Without a main window to wait for, nothing is left for later.
+    FirstFrameShown();
   }
-  // Without a main window to wait for, nothing is left for later.
-  if (!mainForm_ || !mainForm_->windowHandle()) FirstFrameShown();
   return QApplication::exec();
 }
 
@@ -173,7 +177,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
 
 void TApplication::ShowFatalError(const String& message) {
   std::fprintf(stderr, "tabula: %s\n", message.c_str());
-  if (showErrors_ && QGuiApplication::platformName() != QLatin1String("offscreen"))
+  if (showErrors_ && WindowSystem().ShowsMessageBoxes())
     QMessageBox::critical(nullptr, QStringLiteral("Tabula"), QString::fromStdString(message));
 }
 

@@ -1,6 +1,7 @@
 #include "controls/StillCursors.h"
 
-#include <QGuiApplication>
+#include "drawing/TPicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -26,7 +27,7 @@ QPainterPath Glass() {
 } // namespace
 
 QCursor StillHourglassCursor(qreal ratio) {
-  const qreal r = ratio >= 1.5 ? 2 : 1;
+  const qreal r = TPicture::ScaleFor(ratio);
   QPixmap pixmap(qRound(kSize * r), qRound(kSize * r));
   pixmap.setDevicePixelRatio(r);
   pixmap.fill(Qt::transparent);
@@ -70,5 +71,3 @@ QCursor StillHourglassCursor(qreal ratio) {
   p.end();
   return QCursor(pixmap, kSize / 2, kSize / 2);
 }
-
-bool CursorsAnimateInProcess() { return QGuiApplication::platformName() == QLatin1String("wayland"); }

@@ -7,6 +7,3 @@
 // callback runs: a program that shows an animated cursor on Wayland may crash at any frame.
 // `ratio` is the device pixel ratio the picture is drawn for.
 QCursor StillHourglassCursor(qreal ratio);
-
-// Whether the window system animates themed cursors in the program's own process.
-bool CursorsAnimateInProcess();

@@ -185,8 +185,11 @@ void TBmpAnimator::paintEvent(QPaintEvent*) {
   if (source.isEmpty()) return;
   QPoint at(0, 0);
   if (center_) at = QPoint((width() - source.width()) / 2, (height() - source.height()) / 2);
-  if (const QImage* sharp = bitmap_.Sharp(devicePixelRatioF(), transparent_))
-    painter.drawImage(at, *sharp, QRect(source.topLeft() * 2, source.size() * 2));
-  else
+  if (PictureScale() > 1 && !bitmap_.Empty()) {
+    const QImage& strip = bitmap_.At(PictureScale(), transparent_);
+    const qreal k = strip.devicePixelRatio();
+    painter.drawImage(at, strip, QRect(source.topLeft() * k, source.size() * k));
+  } else {
     painter.drawImage(at, Drawn(), source);
+  }
 }

@@ -3,6 +3,8 @@
 #include "components/TPopupMenu.h"
 #include "controls/StillCursors.h"
 #include "core/Dispatch.h"
+#include "drawing/TPicture.h"
+#include "system/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -70,7 +72,7 @@ QCursor TControl::ToQCursor(TCursor cursor) {
   switch (cursor) {
   case crHandPoint: return Qt::PointingHandCursor;
   case crHourGlass:
-    if (CursorsAnimateInProcess()) {
+    if (WindowSystem().CursorsAnimateInProcess()) {
       const QScreen* screen = QGuiApplication::primaryScreen();
       return StillHourglassCursor(screen ? screen->devicePixelRatio() : 1);
     }
@@ -101,6 +103,21 @@ void TControl::SetAlign(TAlign align) {
   if (align == align_) return;
   align_ = align;
   if (align_ == alClient && parentWidget()) setGeometry(parentWidget()->rect());
+}
+
+bool TControl::event(QEvent* e) {
+  switch (e->type()) {
+  case QEvent::Show:
+  case QEvent::ParentChange:
+  case QEvent::ScreenChangeInternal:
+    if (const int scale = TPicture::ScaleFor(devicePixelRatioF()); scale != pictureScale_) {
+      pictureScale_ = scale;
+      update();
+    }
+    break;
+  default: break;
+  }
+  return QWidget::event(e);
 }
 
 bool TControl::HitTest(int x, int y) const { return rect().contains(x, y); }

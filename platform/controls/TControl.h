@@ -67,8 +67,13 @@ protected:
   virtual void ColorChanged() { update(); }
 
   bool Pressed() const { return pressed_; }
+  // The size pictures are drawn from on the control's screen (TPicture::ScaleFor), worked out
+  // once each time the control is shown or moves to another screen.
+  int PictureScale() const { return pictureScale_; }
+  bool event(QEvent* event) override;
 
 private:
+  int pictureScale_ = 1;
   bool visible_ = true;
   bool pressed_ = false;
   TCursor cursor_ = crDefault;

@@ -5,7 +5,6 @@
 #include "system/WindowSystem.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -41,7 +40,7 @@ void TCoolForm::TakeOverWindow() {
   // Changing a window's frame hides it, so a window that has none already is left alone.
   auto* frame = dynamic_cast<TWindowFrame*>(window());
   if (frame && frame->BorderStyle() != bsNone) frame->SetBorderStyle(bsNone);
-  if (frame && !seeThrough_ && !ShapesShowOnScreen()) {
+  if (frame && !seeThrough_ && !WindowSystem().ShapesShowOnScreen()) {
     frame->SetSeeThrough();
     seeThrough_ = true;
   }
@@ -57,7 +56,7 @@ void TCoolForm::ApplyRegion() {
   else
     top->clearMask();
   ApplyNativeRegion(top);
-  FlushWindowSystem();
+  WindowSystem().Flush();
 }
 
 void TCoolForm::ApplyNativeRegion(QWidget* top) {
@@ -68,7 +67,8 @@ void TCoolForm::ApplyNativeRegion(QWidget* top) {
   QWindow* handle = top->windowHandle();
   if (!handle || !top->testAttribute(Qt::WA_WState_Created)) return;
   QList<QRect> rects;
-  if (hasRegion_ && ratio >= 1.5 && !SharpRects().isEmpty()) {
+  const bool sharp = TPicture::ScaleFor(ratio) > 1;
+  if (hasRegion_ && sharp && !SharpRects().isEmpty()) {
     const qreal f = ratio / 2;
     for (const QRect& r : SharpRects()) {
       const QRect native(QPoint(qRound(r.left() * f), qRound(r.top() * f)),
@@ -79,7 +79,7 @@ void TCoolForm::ApplyNativeRegion(QWidget* top) {
     // Back on an ordinary screen: the toolkit's mask again, which it would not resend itself.
     for (const QRect& r : region_) rects.append(QRect(r.topLeft() * ratio, r.size() * ratio));
   }
-  nativeShaped_ = !rects.isEmpty() && SetNativeShape(handle, rects) && ratio >= 1.5;
+  nativeShaped_ = !rects.isEmpty() && WindowSystem().SetNativeShape(handle, rects) && sharp;
 }
 
 const QList<QRect>& TCoolForm::SharpRects() {
@@ -124,9 +124,8 @@ bool TCoolForm::event(QEvent* e) {
 void TCoolForm::paintEvent(QPaintEvent*) {
   if (picture_.Empty()) return;
   QPainter painter(this);
-  const QImage* sharp = picture_.Sharp(devicePixelRatioF(), false);
-  const QImage& image = sharp ? *sharp : picture_.Image();
-  painter.drawImage(QPoint(0, 0), seeThrough_ && hasRegion_ ? CutOut(image, sharp) : image);
+  const QImage& image = picture_.At(PictureScale(), false);
+  painter.drawImage(QPoint(0, 0), seeThrough_ && hasRegion_ ? CutOut(image, image.devicePixelRatio() > 1) : image);
 }
 
 const QImage& TCoolForm::CutOut(const QImage& image, bool sharp) {
@@ -154,52 +153,19 @@ const QImage& TCoolForm::CutOut(const QImage& image, bool sharp) {
 void TCoolForm::mousePressEvent(QMouseEvent* e) {
   TControl::mousePressEvent(e);
   if (e->button() != Qt::LeftButton || window() == this) return;
-  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-    // A Wayland client cannot place its own windows; the compositor moves it instead.
-    if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
-    return;
-  }
-  if (movesIgnored_) {
-    if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
-    return;
-  }
-  // The system move loses the button release on X11, so the window follows the cursor here.
-  dragging_ = true;
-  moveAsked_.invalidate();
-  moveAnswered_ = !WindowManagerMayIgnoreMoves() || !QueryWindowOrigin(window()->windowHandle(), originAtPress_);
-  pressGlobal_ = e->globalPosition().toPoint();
-  windowAtPress_ = window()->pos();
+  drag_.Press(window()->windowHandle(), e->globalPosition().toPoint());
 }
 
 void TCoolForm::mouseMoveEvent(QMouseEvent* e) {
   TControl::mouseMoveEvent(e);
-  if (!dragging_) return;
-  if (!(e->buttons() & Qt::LeftButton)) {
-    dragging_ = false;
-    return;
-  }
-  const QPoint target = windowAtPress_ + e->globalPosition().toPoint() - pressGlobal_;
-  if (target == window()->pos()) return;
-  if (!moveAsked_.isValid()) {
-    moveAsked_.start();
-  } else if (!moveAnswered_) {
-    // The window manager ignores the program's moves; it carries out a move begun on its side
-    // instead, from then on.
-    QPoint now;
-    if (!QueryWindowOrigin(window()->windowHandle(), now) || now != originAtPress_) {
-      moveAnswered_ = true;
-    } else if (moveAsked_.elapsed() > kMoveAnswerMs) {
-      movesIgnored_ = true;
-      dragging_ = false;
-      if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
-      return;
-    }
-  }
-  window()->move(target);
-  FlushWindowSystem();
+  if (!drag_.Following()) return;
+  if (!(e->buttons() & Qt::LeftButton))
+    drag_.Release();
+  else
+    drag_.Move(e->globalPosition().toPoint());
 }
 
 void TCoolForm::mouseReleaseEvent(QMouseEvent* e) {
   TControl::mouseReleaseEvent(e);
-  if (e->button() == Qt::LeftButton) dragging_ = false;
+  if (e->button() == Qt::LeftButton) drag_.Release();
 }

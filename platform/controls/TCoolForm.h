@@ -2,8 +2,8 @@
 
 #include "controls/TControl.h"
 #include "drawing/TPicture.h"
+#include "system/WindowDrag.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
@@ -22,7 +22,7 @@ public:
   void SetMask2(const QByteArray& data);
   // The window's shape; empty when the window keeps its rectangle.
   const QRegion& Region() const { return region_; }
-  bool Dragging() const { return dragging_; }
+  bool Dragging() const { return drag_.Following(); }
 
   void Loaded() override;
 
@@ -57,14 +57,6 @@ private:
   bool seeThrough_ = false;
   QImage cutOut_;
   bool cutOutSharp_ = false;
-  QPoint pressGlobal_;
-  QPoint windowAtPress_;
   bool hasRegion_ = false;
-  bool dragging_ = false;
-  // How long the window may take to follow the first move before the moves count as ignored.
-  static constexpr int kMoveAnswerMs = 250;
-  QElapsedTimer moveAsked_;
-  QPoint originAtPress_;
-  bool moveAnswered_ = false;
-  bool movesIgnored_ = false;
+  TWindowDrag drag_;
 };

@@ -91,7 +91,7 @@ QString TDigitsPanel::Text() const { return QString::asprintf("%*d", length_, va
 
 void TDigitsPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  Paint(painter, devicePixelRatioF());
+  Paint(painter, PictureScale());
 }
 
 void TDigitsPanel::Paint(QPainter& painter, qreal ratio) const {
@@ -105,9 +105,8 @@ void TDigitsPanel::Paint(QPainter& painter, qreal ratio) const {
   const int cellW = digits_.Width() / kCells;
   const int cellH = digits_.Height();
   const QString text = Text();
-  const QImage* sharp = digits_.Sharp(ratio, false);
-  const QImage& strip = sharp ? *sharp : digits_.Image();
-  const int k = sharp ? 2 : 1;
+  const QImage& strip = digits_.At(TPicture::ScaleFor(ratio), false);
+  const int k = int(strip.devicePixelRatio());
   int x = inner.left() + margin_;
   const int y = inner.top() + margin_;
   for (QChar c : text) {

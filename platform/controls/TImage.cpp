@@ -37,11 +37,10 @@ void TImage::PictureChanged() {
 void TImage::paintEvent(QPaintEvent*) {
   if (picture_.Empty()) return;
   // Decoded on the first paint; the see-through copy is made once and shared.
-  const QImage& drawn = transparent_ ? picture_.Transparent() : picture_.Image();
+  const QImage& drawn = picture_.At(PictureScale(), transparent_);
   if (drawn.isNull()) return;
   QPainter painter(this);
   QPoint at(0, 0);
-  if (center_) at = QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
-  const QImage* sharp = picture_.Sharp(devicePixelRatioF(), transparent_);
-  painter.drawImage(at, sharp ? *sharp : drawn);
+  if (center_) at = QPoint((width() - picture_.Width()) / 2, (height() - picture_.Height()) / 2);
+  painter.drawImage(at, drawn);
 }

@@ -1,7 +1,7 @@
 #include "controls/TLabel.h"
 
-#include "core/FirstFrame.h"
 #include "drawing/Colors.h"
+#include "system/FirstFrame.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -131,8 +131,7 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
   }
   // Decoded on the first paint; the see-through copy is made once and shared.
   if (!glyph_.Empty()) {
-    const QImage* sharp = glyph_.Sharp(devicePixelRatioF(), true);
-    painter.drawImage(glyphAt, sharp ? *sharp : glyph_.Transparent());
+    painter.drawImage(glyphAt, glyph_.At(PictureScale(), true));
   }
   if (!text_.isEmpty()) {
     painter.setFont(qfont_);

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <system_error>
 
-#include "core/FirstFrame.h"
 #include "drawing/TPicture.h"
 
 namespace {
@@ -125,11 +124,10 @@ void InstallEmbeddedFonts() {
   for (const EmbeddedFace& face : embeddedFaces)
     StandInFamilies().insert(QString::fromLatin1(face.standsFor),
                              StandInFace{QString::fromLatin1(face.family), face.stretch});
-  // Each face costs a read of its tables. One drawn before the first frame is installed when it is
-  // first drawn or measured (InstallFaceFor); the rest once the first frame is on screen.
-  DeferUntilFirstFrame([] {
-    for (EmbeddedFace& face : embeddedFaces) Install(face);
-  });
+}
+
+void InstallAllEmbeddedFaces() {
+  for (EmbeddedFace& face : embeddedFaces) Install(face);
 }
 
 void InstallFaceFor(const QFont& font) {

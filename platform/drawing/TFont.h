@@ -33,9 +33,11 @@ struct TFont {
 // while the toolkit starts up; the first use of fonts waits for it. Call once, before the toolkit.
 void PrepareSystemFonts();
 
-// Maps the family names the definitions use to the embedded faces that stand in for them. The
-// faces are installed once the first frame is on screen, or before when InstallFaceFor asks.
+// Maps the family names the definitions use to the embedded faces that stand in for them. Each
+// face costs a read of its tables, so it is installed when InstallFaceFor first asks for it, or
+// by InstallAllEmbeddedFaces.
 void InstallEmbeddedFonts();
+void InstallAllEmbeddedFaces();
 
 // Installs now the embedded face the font is drawn with, if it is one not installed yet. Call it
 // before the font is measured or drawn.

@@ -160,8 +160,15 @@ String SharpFile(const String& file) {
 
 } // namespace
 
+int TPicture::ScaleFor(qreal ratio) { return ratio >= 1.5 ? 2 : 1; }
+
+const QImage& TPicture::At(int scale, bool transparent) const {
+  if (const QImage* sharp = scale >= 2 ? Sharp(scale, transparent) : nullptr) return *sharp;
+  return transparent ? Transparent() : Image();
+}
+
 const QImage* TPicture::Sharp(qreal ratio, bool transparent) const {
-  if (ratio < 1.5 || Empty() || data_->file.empty()) return nullptr;
+  if (ScaleFor(ratio) < 2 || Empty() || data_->file.empty()) return nullptr;
   if (!data_->sharpLoaded) {
     data_->sharpLoaded = true;
     // A missing, broken or odd-sized larger picture leaves the screen with the ordinary one,

@@ -31,11 +31,18 @@ public:
   // Decodes every picture loaded so far that has not been drawn yet.
   static void DecodeAll();
 
+  // The size pictures are drawn from on a screen of the device pixel ratio: 2 from a ratio of
+  // 1.5 on, where the pictures drawn at twice the size are used, and 1 below.
+  static int ScaleFor(qreal ratio);
+
   // The picture drawn at twice the size ("board@2x.jpg" beside "board.jpg"), for a screen of a
   // device pixel ratio of 1.5 or more; null below that, or where the assets hold none. Its own
   // device pixel ratio is 2, so it covers the same logical area as Image(). It is decoded the
   // first time a screen asks for it.
   const QImage* Sharp(qreal ratio, bool transparent) const;
+  // The picture to draw at `scale` (see ScaleFor): the twice-size one where there is one, else
+  // the ordinary one. Its device pixel ratio says which.
+  const QImage& At(int scale, bool transparent) const;
 
 private:
   struct Data {

@@ -2,12 +2,12 @@
 
 #include "controls/TControl.h"
 #include "core/Dispatch.h"
-#include "core/FirstFrame.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionLoader.h"
 #include "drawing/Colors.h"
 #include "drawing/TPicture.h"
 #include "forms/Kinds.h"
+#include "system/FirstFrame.h"
 #include "system/WindowSystem.h"
 
 #include <QApplication>
@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // The toolkit's scroll area works out its preferred size from its font's height, which loads a
@@ -32,6 +34,17 @@ public:
   using QScrollArea::QScrollArea;
   QSize sizeHint() const override { return QAbstractScrollArea::sizeHint(); }
 };
+
+// Every window stands in the task bar and the window switcher under the program's name; what
+// its definition calls it is its role.
+const QString kProgramName = QStringLiteral("Tabula");
+
+// The windows shown, the one shown last at the end, so that they can be stacked again when a
+// window manager goes or another one takes over.
+std::vector<QPointer<TForm>>& ShownOrder() {
+  static std::vector<QPointer<TForm>> order;
+  return order;
+}
 
 } // namespace
 
@@ -51,6 +64,9 @@ TForm::TForm(TComponent* owner, const char* kind, const char* definition)
   scroll_->viewport()->setAutoFillBackground(true);
   layout->addWidget(scroll_);
   SetColor(clBtnFace);
+  setWindowTitle(kProgramName);
+  WindowSystem().OnScreenChange(this, [this] { FollowScreen(); });
+  WindowSystem().OnWindowManagerChange(this, [] { RestackAll(); });
 }
 
 TForm::~TForm() {
@@ -76,7 +92,7 @@ void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text)
     TPosition position;
     TColor color;
     TCursor cursor;
-    QString caption;
+    String caption;
     QRect restored;
     QSize size;
     TFont font;
@@ -88,7 +104,7 @@ void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text)
                         position_,
                         color_,
                         cursor_,
-                        windowTitle(),
+                        caption_,
                         restored_,
                         size(),
                         font_,
@@ -102,7 +118,7 @@ void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text)
     position_ = before.position;
     SetColor(before.color);
     SetCursor(before.cursor);
-    setWindowTitle(before.caption);
+    SetCaption(before.caption);
     restored_ = before.restored;
     resize(before.size);
     font_ = before.font;
@@ -181,7 +197,10 @@ void TForm::SetCursor(TCursor cursor) {
   }
 }
 
-void TForm::SetCaption(const String& caption) { setWindowTitle(QString::fromStdString(caption)); }
+void TForm::SetCaption(const String& caption) {
+  caption_ = caption;
+  setWindowRole(QString::fromStdString(caption));
+}
 
 void TForm::SetClientWidth(int width) {
   restored_.setWidth(width);
@@ -202,8 +221,7 @@ void TForm::SetAutoScroll(bool autoScroll) {
 void TForm::PlaceOnFirstShow() {
   if (placed_) return;
   placed_ = true;
-  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-  const QRect area = s ? s->geometry() : QRect(0, 0, 1024, 768);
+  const QRect area = ScreenArea();
   resize(restored_.size());
   if (position_ == poScreenCenter)
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
@@ -211,11 +229,52 @@ void TForm::PlaceOnFirstShow() {
     move(restored_.topLeft());
 }
 
+QRect TForm::ScreenArea() {
+  const QScreen* s = WindowSystem().ScreenForNewWindow();
+  return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+void TForm::FollowScreen() {
+  // A full-screen window covers the screen as it is now, with or without a window manager to
+  // resize it; a window of its own size keeps its place.
+  if (windowState_ != wsMaximized || !isVisible()) return;
+  const QRect area = ScreenArea();
+  if (geometry() != area) setGeometry(area);
+  WindowSystem().Flush();
+}
+
+void TForm::RestackAll() {
+  // A window manager that goes leaves the windows in any order, and one that takes over may
+  // stack them as it likes: they are put back as they were, each window shown last on top and
+  // those kept beneath below them all.
+  TWindowSystem& system = WindowSystem();
+  std::vector<QPointer<TForm>>& order = ShownOrder();
+  std::erase_if(order, [](const QPointer<TForm>& f) { return !f; });
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* form = dynamic_cast<TForm*>(w); form && form->keptBelow_ && form->isVisible()) {
+      system.KeepBelowWhenMapped(form->windowHandle());
+      form->lower();
+    }
+  for (const QPointer<TForm>& form : order)
+    if (form && form->isVisible() && !form->keptBelow_) form->raise();
+  system.Flush();
+}
+
+void TForm::TakeTaskBar() {
+  // The window switcher offers one window of the program: the one last brought to the front,
+  // not a window it owns.
+  TWindowSystem& system = WindowSystem();
+  if (windowModality() != Qt::NonModal) return;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* form = dynamic_cast<TForm*>(w); form && form != this && form->windowHandle())
+      system.SetInTaskBar(form->windowHandle(), false);
+  system.SetInTaskBar(windowHandle(), true);
+}
+
 void TForm::MapWindow() {
   if (windowState_ == wsMaximized) {
     // Without a window manager the full-screen state alone places nothing.
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (s) setGeometry(s->geometry());
+    setGeometry(ScreenArea());
     // Not showFullScreen(), which activates the window as well: Show() does so itself.
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
     show();
@@ -230,7 +289,7 @@ void TForm::ShowWhenBuilt() {
   // Where the window manager can map a window beneath the others, this one is mapped once the
   // main window's first frame is on screen, so that the first frame waits for one window, not
   // two. To the program it is visible from now on.
-  if (!endProgram_ && HoldingWorkUntilFirstFrame() && WindowManagerKeepsWindowsBelow()) {
+  if (!endProgram_ && HoldingWorkUntilFirstFrame() && WindowSystem().CanMapBeneath()) {
     visible_ = true;
     DeferUntilFirstFrame([self = QPointer<TForm>(this)] {
       if (self && self->visible_ && !self->isVisible()) self->MapBeneath();
@@ -246,23 +305,29 @@ void TForm::MapBeneath() {
   // full-screen window over all others. Showing the window later activates it in so many words.
   setAttribute(Qt::WA_ShowWithoutActivating);
   winId();
-  KeepBelowWhenMapped(windowHandle());
+  WindowSystem().KeepBelowWhenMapped(windowHandle());
+  WindowSystem().SetInTaskBar(windowHandle(), false);
   keptBelow_ = true;
   MapWindow();
-  FlushWindowSystem();
+  WindowSystem().Flush();
 }
 
 void TForm::Show() {
   visible_ = true;
+  winId();
   if (keptBelow_) {
     keptBelow_ = false;
-    StopKeepingBelow(windowHandle());
+    WindowSystem().StopKeepingBelow(windowHandle());
   }
+  TakeTaskBar();
   MapWindow();
   // Under a window manager raising alone leaves a full-screen window below the active one.
   activateWindow();
   raise();
-  FlushWindowSystem();
+  std::vector<QPointer<TForm>>& order = ShownOrder();
+  std::erase_if(order, [this](const QPointer<TForm>& f) { return !f || f == this; });
+  order.emplace_back(this);
+  WindowSystem().Flush();
   UncoverFromMainForm();
 }
 
@@ -274,7 +339,7 @@ constexpr int kStackingPolls = 6;
 
 void HideCovered(QWidget* main) {
   main->hide();
-  FlushWindowSystem();
+  WindowSystem().Flush();
 }
 
 // Waits for the window to reach the screen before the one below goes, so that nothing behind
@@ -290,11 +355,8 @@ void HideWhenExposed(QPointer<QWidget> shown, QPointer<QWidget> main, int polls)
 
 void HideUnlessRaised(QPointer<QWidget> shown, QPointer<QWidget> main, int polls) {
   if (!shown || !main || !shown->isVisible() || !main->isVisible()) return;
-  const TStacking order = QueryStacking(shown->windowHandle(), main->windowHandle());
-  if (order == TStacking::Above) return;
-  // Without an answer the raise is trusted, except under XWayland: there a window manager that
-  // keeps no stacking list (weston's) does not carry out raises either.
-  if (order == TStacking::Unknown && !OnXWayland()) return;
+  // Without an answer the raise is trusted.
+  if (WindowSystem().RaiseHeld(shown->windowHandle(), main->windowHandle()) != TRaise::Refused) return;
   if (polls <= 0) {
     HideCovered(main);
     return;
@@ -314,7 +376,7 @@ void TForm::UncoverFromMainForm() {
   if (!main || main == this || !main->isVisible() || !mask().isEmpty()) return;
   // A full-screen window covers the main window as meant, wherever the window manager put that.
   if (!isFullScreen() && !frameGeometry().contains(main->frameGeometry())) return;
-  if (!CanRaiseOwnWindows())
+  if (!WindowSystem().CanRaiseOwnWindows())
     HideWhenExposed(this, main, 2 * kStackingPolls);
   else
     QTimer::singleShot(kStackingPollMs, this, [shown = QPointer<QWidget>(this), main = QPointer<QWidget>(main)] {
@@ -325,7 +387,7 @@ void TForm::UncoverFromMainForm() {
 void TForm::Hide() {
   visible_ = false;
   hide();
-  FlushWindowSystem();
+  WindowSystem().Flush();
 }
 
 TModalResult TForm::ShowModal() {

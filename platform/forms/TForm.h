@@ -56,6 +56,9 @@ public:
   void SetColor(TColor color);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
+  // What the definition calls the window. Every window is titled with the program's name; the
+  // caption is its role.
+  const String& Caption() const { return caption_; }
   void SetCaption(const String& caption);
   void SetPosition(TPosition position) { position_ = position; }
   void SetVisibleProperty(bool visible) { visibleOnBuild_ = visible; }
@@ -113,6 +116,10 @@ private:
   void PlaceOnFirstShow();
   void UncoverFromMainForm();
   bool HoldUntilNextFrame();
+  void FollowScreen();
+  void TakeTaskBar();
+  static QRect ScreenArea();
+  static void RestackAll();
 
   std::function<void()> endProgram_;
   const char* kind_;
@@ -127,6 +134,7 @@ private:
   TColor color_ = clBtnFace;
   TCursor cursor_ = crDefault;
   TFont font_;
+  String caption_;
   QRect restored_{0, 0, 320, 240};
   bool visible_ = false;
   bool visibleOnBuild_ = false;

@@ -2,6 +2,7 @@
 
 #include <QLibraryInfo>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,15 +45,46 @@ std::vector<std::string> Platforms(const TDisplayEnvironment& e) {
   return names;
 }
 
-bool XServerAnswers(const std::string& display) {
+struct XServer {
+  bool answers = false;
+  // Why the toolkit could not draw on the server's first screen; empty when it can.
+  std::string colours{};
+};
+
+#ifdef TABULA_HAVE_XCB
+// The toolkit draws in true colour only: on a screen whose root visual maps pixels through a
+// colour map, such as 8-bit PseudoColor, every window would stay black.
+std::string ColourProblem(xcb_connection_t* c) {
+  const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  if (!screens.rem) return "it has no screen";
+  const xcb_screen_t* screen = screens.data;
+  for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths))
+    for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+         xcb_visualtype_next(&visuals)) {
+      if (visuals.data->visual_id != screen->root_visual) continue;
+      const uint8_t kind = visuals.data->_class;
+      if ((kind == XCB_VISUAL_CLASS_TRUE_COLOR || kind == XCB_VISUAL_CLASS_DIRECT_COLOR) && depths.data->depth >= 15)
+        return {};
+      static const char* const names[] = {"StaticGray",  "GrayScale", "StaticColor",
+                                          "PseudoColor", "TrueColor", "DirectColor"};
+      return "its screen has " + std::to_string(depths.data->depth) + "-bit " + (kind < 6 ? names[kind] : "unknown") +
+             " colour, and Tabula needs true colour of 15 bits or more";
+    }
+  return "its screen's visual is not listed";
+}
+#endif
+
+XServer AskXServer(const std::string& display) {
 #ifdef TABULA_HAVE_XCB
   xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-  const bool ok = c && !xcb_connection_has_error(c);
+  XServer server;
+  server.answers = c && !xcb_connection_has_error(c);
+  if (server.answers) server.colours = ColourProblem(c);
   if (c) xcb_disconnect(c);
-  return ok;
+  return server;
 #else
   (void)display;
-  return true;
+  return {true};
 #endif
 }
 
@@ -86,11 +118,14 @@ bool WaylandPluginInstalled(const TDisplayEnvironment& e, const std::string& pla
 struct Attempt {
   std::string what; // which display, and why it could not be opened; empty when it can
   bool pluginMissing = false;
+  bool colours = false;
 };
 
 Attempt TryX(const TDisplayEnvironment& e) {
   if (e.display.empty()) return {"an X display (DISPLAY is not set)"};
-  if (!XServerAnswers(e.display)) return {"the X display '" + e.display + "' (no X server answers there)"};
+  const XServer server = AskXServer(e.display);
+  if (!server.answers) return {"the X display '" + e.display + "' (no X server answers there)"};
+  if (!server.colours.empty()) return {"the X display '" + e.display + "' (" + server.colours + ")", false, true};
   return {};
 }
 
@@ -131,6 +166,7 @@ TDisplayEnvironment TDisplayEnvironment::OfProcess(int argc, char** argv) {
 std::string DisplayProblem(const TDisplayEnvironment& environment) {
   std::string tried;
   bool pluginMissing = false;
+  bool colours = false;
   for (const std::string& platform : Platforms(environment)) {
     Attempt attempt;
     if (platform == "xcb")
@@ -140,11 +176,19 @@ std::string DisplayProblem(const TDisplayEnvironment& environment) {
     if (attempt.what.empty()) return {};
     tried += (tried.empty() ? "" : " nor ") + attempt.what;
     pluginMissing = pluginMissing || attempt.pluginMissing;
+    colours = colours || attempt.colours;
   }
   std::string advice =
       "start Tabula inside a desktop session, or set DISPLAY to a running X server (for example DISPLAY=:0)";
+  if (colours) advice += ", or start the X server with 24-bit colour";
   if (pluginMissing) advice += ", or install the toolkit's Wayland platform plugin (Debian: qt6-wayland)";
   return "cannot open " + tried + "; " + advice + ".";
+}
+
+void ChooseDisplay() {
+  // A client cannot raise its windows on Wayland, so the handover needs X where X is offered.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland" : "xcb");
 }
 
 void RequireDisplay(int argc, char** argv) {

@@ -22,6 +22,10 @@ struct TDisplayEnvironment {
 // display server (offscreen, minimal, vnc...) always count as openable.
 std::string DisplayProblem(const TDisplayEnvironment& environment);
 
+// Picks the toolkit's platform where the environment leaves the choice to it. Call before the
+// toolkit starts.
+void ChooseDisplay();
+
 // Without a display the toolkit aborts the program with advice that does not help. This
 // tells the user what is wrong in one line and exits with status 1 instead.
 void RequireDisplay(int argc, char** argv);

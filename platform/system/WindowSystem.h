@@ -1,60 +1,116 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 
-class QWindow;
+#include <functional>
+#include <vector>
 
-// Sends whatever requests the toolkit has queued for the window system. Requests made from a
-// timer (raise, activate, shape) may otherwise wait for unrelated traffic.
-void FlushWindowSystem();
-
-// Gives a top-level window the shape `rects`, in the window system's own pixels, where the
-// toolkit's masks are in logical ones and so come out in steps of the device pixel ratio. The
-// input region follows the shape. False where the window system has no shapes: anything but X11
-// with its shape extension.
-bool SetNativeShape(QWindow* window, const QList<QRect>& rects);
-
-class QWindow;
-
-// What the window system says of the order of two top-level windows.
-enum class TStacking { Above, Below, Unknown };
-
-// Whether upper is shown above lower, read from the window manager's stacking list or, without
-// one, from the order of the screen's top-level windows (except under XWayland, where that
-// order need not be what the compositor shows).
-TStacking QueryStacking(const QWindow* upper, const QWindow* lower);
-
-// Whether a program may bring its own window over another one. Wayland leaves that to the
-// compositor alone.
-bool CanRaiseOwnWindows();
-
-// Whether the program talks to X through a Wayland compositor's X server.
-bool OnXWayland();
-
-// Whether a window's shape also cuts what the screen shows of it. On Wayland a mask only sets
-// where the window takes input, and an X server inside a Wayland compositor need not hand the
-// shape on to it either.
-bool ShapesShowOnScreen();
-
-// Whether the window manager may place its windows itself and ignore a program's moves of
-// them, carrying out a move begun on its side instead: weston's, which names itself "Weston WM".
-// Others (mutter's) may apply a program's moves late, only once the button is released, which
-// must not be taken for ignoring them.
-bool WindowManagerMayIgnoreMoves();
-
+class QBackingStore;
+class QObject;
 class QPoint;
+class QScreen;
+class QWindow;
 
-// Where the window system has the window's top-left corner on the screen, which may differ from
-// where the program last asked it to be; false when it cannot say.
-bool QueryWindowOrigin(const QWindow* window, QPoint& origin);
+// What the window system says of a raise some time after the program asked for it.
+enum class TRaise { Held, Refused, Unknown };
 
-// Whether the window manager can map a window beneath the others and keep it there
-// (_NET_WM_STATE_BELOW), on an X server of its own: not on Wayland, nor under XWayland.
-bool WindowManagerKeepsWindowsBelow();
+// How a window follows the pointer while it is dragged.
+enum class TWindowMoves {
+  // The program places the window at each move.
+  ByProgram,
+  // The program cannot place its windows; the window system moves it itself once asked.
+  ByWindowSystem,
+  // The program places it, but the window manager may ignore that and must then be asked to
+  // move it instead.
+  ByProgramUnlessIgnored,
+};
 
-// Asks the window manager to map the window, not mapped yet, beneath the others.
-void KeepBelowWhenMapped(QWindow* window);
+// The one place that knows which window system, compositor and window manager the program runs
+// under, and what each of them does. The rest of the layer asks it questions and has it carry
+// out the few requests the toolkit has no call for. There is one implementation per window
+// system (X11 proper, an X server inside a Wayland compositor, Wayland itself, and the
+// toolkit's offscreen platform), chosen once, the first time it is asked after the toolkit has
+// opened its display. The defaults here are what a window system does that lets a program stack,
+// place and shape its own windows and says nothing of them.
+class TWindowSystem {
+public:
+  TWindowSystem() = default;
+  TWindowSystem(const TWindowSystem&) = delete;
+  TWindowSystem& operator=(const TWindowSystem&) = delete;
+  virtual ~TWindowSystem();
 
-// Lets the window come up among the others again: asks the window manager, if it is mapped.
-void StopKeepingBelow(QWindow* window);
+  // Sends whatever requests the toolkit has queued. Requests made from a timer (raise,
+  // activate, shape) may otherwise wait for unrelated traffic.
+  virtual void Flush() {}
+
+  // Whether a program may bring its own window over another one.
+  virtual bool CanRaiseOwnWindows() const { return true; }
+  // Whether a window mapped after another one lies above it until something else is raised, so
+  // that the main window, shown last at start-up, covers the windows shown before it.
+  virtual bool ShowsLaterWindowsAbove() const { return true; }
+  // Whether `raised`, brought to the front, now lies above `other`.
+  virtual TRaise RaiseHeld(const QWindow* raised, const QWindow* other) const;
+  // Whether the window manager can map a window beneath the others and keep it there.
+  virtual bool CanMapBeneath() const { return false; }
+  // Asks the window manager to map the window, not mapped yet, beneath the others.
+  virtual void KeepBelowWhenMapped(QWindow*) {}
+  // Lets the window come up among the others again.
+  virtual void StopKeepingBelow(QWindow*) {}
+  // Whether the window stands in the task bar and the window switcher.
+  virtual void SetInTaskBar(QWindow*, bool) {}
+
+  virtual TWindowMoves Moves() const { return TWindowMoves::ByProgram; }
+  // Where the window system has the window's top-left corner on the screen, which may differ
+  // from where the program last asked it to be; false when it cannot say.
+  virtual bool WindowOrigin(const QWindow* window, QPoint& origin) const;
+
+  // Whether a window's shape also cuts what the screen shows of it, and not only where the
+  // window takes input.
+  virtual bool ShapesShowOnScreen() const { return true; }
+  // Gives a top-level window the shape `rects`, in the window system's own pixels, where the
+  // toolkit's masks are in logical ones and so come out in steps of the device pixel ratio. The
+  // input region follows the shape. False where the window system cannot.
+  virtual bool SetNativeShape(QWindow*, const QList<QRect>&) { return false; }
+
+  // Whether themed cursors are animated in the program's own process.
+  virtual bool CursorsAnimateInProcess() const { return false; }
+
+  // Whether a message box can be seen at all.
+  virtual bool ShowsMessageBoxes() const { return true; }
+
+  // The screen a new full-screen or screen-centred window belongs on: the primary one.
+  QScreen* ScreenForNewWindow() const;
+
+  // Lets the window's pixels be faulted in ahead of its first paint, where that paint fills
+  // memory the program itself maps.
+  virtual void PrepareFirstPaint(QBackingStore*, const QSize&) {}
+
+  // Calls `changed` while `context` lives, each time the window manager has gone or another one
+  // has taken over, once things have settled.
+  void OnWindowManagerChange(QObject* context, std::function<void()> changed);
+  // Calls `changed` while `context` lives, each time a screen comes, goes, becomes the primary
+  // one or changes its size.
+  void OnScreenChange(QObject* context, std::function<void()> changed);
+
+protected:
+  // For implementations that see the window manager come and go.
+  void WindowManagerChanged();
+
+private:
+  struct Watcher {
+    QPointer<QObject> context;
+    std::function<void()> changed;
+  };
+  static void Notify(std::vector<Watcher>& watchers);
+  void WatchScreens();
+
+  std::vector<Watcher> managerWatchers_;
+  std::vector<Watcher> screenWatchers_;
+  bool watchingScreens_ = false;
+};
+
+// The window system the program runs under. Before the toolkit has an application object it
+// answers with the defaults, and is asked again later.
+TWindowSystem& WindowSystem();

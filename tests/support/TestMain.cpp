@@ -3,8 +3,8 @@
 // others.
 
 #include "application/TApplication.h"
-#include "core/FirstFrame.h"
 #include "forms/TForm.h"
+#include "system/FirstFrame.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,5 +1,5 @@
 #include "application/TApplication.h"
-#include "core/FirstFrame.h"
+#include "system/FirstFrame.h"
 
 #include "Polling.h"
 
@@ -270,7 +270,8 @@ TEST(DefinitionReader, AWindowIsBuiltWholeOrNotAtAll) {
     // What the definition set on the window itself is back as it was.
     EXPECT_EQ(form.BorderStyle(), bsSizeable);
     EXPECT_EQ(form.Color(), clBtnFace);
-    EXPECT_EQ(form.windowTitle(), QString());
+    EXPECT_EQ(form.Caption(), "");
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tabula"));
     // The same window builds whole from a sound definition afterwards.
     form.BuildFrom("sample.form", kSample);
     EXPECT_EQ(form.Components().size(), 5u);

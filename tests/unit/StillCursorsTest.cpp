@@ -1,5 +1,6 @@
 #include "controls/StillCursors.h"
 #include "controls/TControl.h"
+#include "system/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 
 // Off Wayland the themed, animated hourglass is kept.
 TEST(StillCursors, TheHourglassStaysThemedWhereTheWindowSystemAnimatesIt) {
-  ASSERT_FALSE(CursorsAnimateInProcess());
+  ASSERT_FALSE(WindowSystem().CursorsAnimateInProcess());
   EXPECT_EQ(TControl::ToQCursor(crHourGlass).shape(), Qt::WaitCursor);
 }
 

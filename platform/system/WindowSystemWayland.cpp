@@ -1,0 +1,20 @@
+#include "system/WindowSystems.h"
+
+namespace {
+
+// Wayland itself: the compositor alone stacks and places windows, and a window's mask only sets
+// where it takes input.
+class TWaylandWindowSystem : public TWindowSystem {
+public:
+  bool CanRaiseOwnWindows() const override { return false; }
+  // A window mapped before the main one lies over it, and nothing can bring the main one up.
+  bool ShowsLaterWindowsAbove() const override { return false; }
+  TWindowMoves Moves() const override { return TWindowMoves::ByWindowSystem; }
+  bool ShapesShowOnScreen() const override { return false; }
+  // The toolkit's Wayland client animates a themed cursor itself, frame by frame.
+  bool CursorsAnimateInProcess() const override { return true; }
+};
+
+} // namespace
+
+std::unique_ptr<TWindowSystem> NewWaylandWindowSystem() { return std::make_unique<TWaylandWindowSystem>(); }

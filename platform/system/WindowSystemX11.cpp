@@ -1,0 +1,360 @@
+#include "system/WindowSystemX11.h"
+
+#include "system/WindowSystems.h"
+#include "system/XConnection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#ifdef TABULA_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+#ifdef TABULA_HAVE_XCB_SHAPE
+#include <xcb/shape.h>
+#endif
+
+#ifndef TABULA_HAVE_XCB
+
+std::unique_ptr<TWindowSystem> NewXcbWindowSystem() { return std::make_unique<TWindowSystem>(); }
+
+#else
+
+xcb_connection_t* XConnection() {
+  auto* app = qGuiApp;
+  if (!app) return nullptr;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+std::uint32_t RootOf(xcb_connection_t* c) {
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+  return screens.rem ? screens.data->root : XCB_NONE;
+}
+
+namespace {
+
+// The atoms of the names, asked for together so that they cost one round trip.
+std::vector<xcb_atom_t> Atoms(xcb_connection_t* c, std::initializer_list<const char*> names) {
+  std::vector<xcb_intern_atom_cookie_t> cookies;
+  for (const char* name : names) cookies.push_back(xcb_intern_atom(c, 1, std::strlen(name), name));
+  std::vector<xcb_atom_t> atoms;
+  for (xcb_intern_atom_cookie_t cookie : cookies) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    atoms.push_back(reply ? reply->atom : XCB_NONE);
+    free(reply);
+  }
+  return atoms;
+}
+
+// The windows a property of the root lists, or nothing when it is not set.
+std::vector<xcb_window_t> RootWindowList(xcb_connection_t* c, xcb_window_t root, const char* name) {
+  std::vector<xcb_window_t> list;
+  const xcb_atom_t property = Atoms(c, {name})[0];
+  if (property == XCB_NONE) return list;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(c, xcb_get_property(c, 0, root, property, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+  if (!reply) return list;
+  if (reply->format == 32) {
+    auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    list.assign(ids, ids + xcb_get_property_value_length(reply) / 4);
+  }
+  free(reply);
+  return list;
+}
+
+// The child of the root that holds the window: the window manager's frame, or the window itself.
+xcb_window_t TopLevelOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t w) {
+  for (int depth = 0; depth < 16 && w != XCB_NONE; ++depth) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+    if (!tree) return XCB_NONE;
+    const xcb_window_t parent = tree->parent;
+    free(tree);
+    if (parent == root) return w;
+    w = parent;
+  }
+  return XCB_NONE;
+}
+
+TRaise Order(const std::vector<xcb_window_t>& bottomToTop, xcb_window_t upper, xcb_window_t lower) {
+  long up = -1, low = -1;
+  for (size_t i = 0; i < bottomToTop.size(); ++i) {
+    if (bottomToTop[i] == upper) up = static_cast<long>(i);
+    if (bottomToTop[i] == lower) low = static_cast<long>(i);
+  }
+  if (up < 0 || low < 0) return TRaise::Unknown;
+  return up > low ? TRaise::Held : TRaise::Refused;
+}
+
+bool Native(const QWindow* window) { return window && window->handle(); }
+
+// Adds or takes away window-manager states (_NET_WM_STATE_...) of a window.
+void ChangeStates(xcb_connection_t* c, QWindow* window, bool add, std::initializer_list<const char*> names) {
+  if (!window) return;
+  std::vector<const char*> all{"_NET_WM_STATE"};
+  all.insert(all.end(), names.begin(), names.end());
+  std::vector<xcb_atom_t> atoms;
+  {
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const char* name : all) cookies.push_back(xcb_intern_atom(c, 0, std::strlen(name), name));
+    for (xcb_intern_atom_cookie_t cookie : cookies) {
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+      atoms.push_back(reply ? reply->atom : XCB_NONE);
+      free(reply);
+    }
+  }
+  for (xcb_atom_t a : atoms)
+    if (a == XCB_NONE) return;
+  const xcb_atom_t property = atoms[0];
+  const std::vector<xcb_atom_t> states(atoms.begin() + 1, atoms.end());
+  const auto id = xcb_window_t(window->winId());
+  if (!window->isVisible()) {
+    // Not mapped: its states are the program's to write. The toolkit adds its own to what it
+    // finds when it maps the window.
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    std::vector<xcb_atom_t> kept;
+    if (reply && reply->format == 32) {
+      auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+        if (std::find(states.begin(), states.end(), list[i]) == states.end()) kept.push_back(list[i]);
+    }
+    free(reply);
+    if (add) kept.insert(kept.end(), states.begin(), states.end());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_ATOM, 32, uint32_t(kept.size()), kept.data());
+    return;
+  }
+  // A mapped window's states belong to the window manager, which is asked to change them, two at
+  // a time.
+  for (size_t i = 0; i < states.size(); i += 2) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = property;
+    message.data.data32[0] = add ? 1 : 0;
+    message.data.data32[1] = states[i];
+    message.data.data32[2] = i + 1 < states.size() ? states[i + 1] : 0;
+    message.data.data32[3] = 1; // from an application
+    xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+  }
+}
+
+} // namespace
+
+// A window manager that goes hands the windows back to the root, and one that takes over puts
+// them into frames of its own: both show as the program's windows changing parent. Once one of
+// the program's mapped windows has been handed back to the root, every such change restarts a
+// short wait, after which the watchers are told.
+class TX11WindowSystem::TReparentWatch : public QAbstractNativeEventFilter {
+public:
+  TReparentWatch(TX11WindowSystem* owner, xcb_window_t root) : owner_(owner), root_(root) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    QObject::connect(&settle_, &QTimer::timeout, [this] { owner_->WindowManagerChanged(); });
+    qGuiApp->installNativeEventFilter(this);
+  }
+  ~TReparentWatch() override {
+    if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_REPARENT_NOTIFY) return false;
+    const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
+    if (reparent->parent == root_ && MappedWindow(reparent->window)) changing_ = true;
+    if (changing_) settle_.start();
+    return false;
+  }
+
+private:
+  // How long the window manager's hand-over may take: it reparents one window after another.
+  static constexpr int kSettleMs = 300;
+
+  static bool MappedWindow(xcb_window_t id) {
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+      if (w->handle() && xcb_window_t(w->winId()) == id) return w->isVisible();
+    return false;
+  }
+
+  TX11WindowSystem* owner_;
+  xcb_window_t root_;
+  QTimer settle_;
+  bool changing_ = false;
+};
+
+TX11WindowSystem::TX11WindowSystem(xcb_connection_t* connection)
+    : c_(connection), watch_(std::make_unique<TReparentWatch>(this, RootOf(connection))) {}
+
+TX11WindowSystem::~TX11WindowSystem() = default;
+
+void TX11WindowSystem::Flush() { xcb_flush(c_); }
+
+TRaise TX11WindowSystem::ListedOrder(const QWindow* raised, const QWindow* other) const {
+  if (!Native(raised) || !Native(other)) return TRaise::Unknown;
+  const xcb_window_t root = RootOf(c_);
+  if (root == XCB_NONE) return TRaise::Unknown;
+  return Order(RootWindowList(c_, root, "_NET_CLIENT_LIST_STACKING"), xcb_window_t(raised->winId()),
+               xcb_window_t(other->winId()));
+}
+
+TRaise TX11WindowSystem::RaiseHeld(const QWindow* raised, const QWindow* other) const {
+  const TRaise listed = ListedOrder(raised, other);
+  if (listed != TRaise::Unknown || !Native(raised) || !Native(other)) return listed;
+  // Without a window manager's list, the order of the root's children is the order shown.
+  const xcb_window_t root = RootOf(c_);
+  std::vector<xcb_window_t> children;
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root), nullptr)) {
+    const xcb_window_t* ids = xcb_query_tree_children(tree);
+    children.assign(ids, ids + xcb_query_tree_children_length(tree));
+    free(tree);
+  }
+  return Order(children, TopLevelOf(c_, root, xcb_window_t(raised->winId())),
+               TopLevelOf(c_, root, xcb_window_t(other->winId())));
+}
+
+std::string TX11WindowSystem::WindowManagerName() const {
+  const std::vector<xcb_window_t> check = RootWindowList(c_, RootOf(c_), "_NET_SUPPORTING_WM_CHECK");
+  if (check.empty()) return {};
+  const xcb_atom_t property = Atoms(c_, {"_NET_WM_NAME"})[0];
+  if (property == XCB_NONE) return {};
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c_, xcb_get_property(c_, 0, check.front(), property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+  if (!reply) return {};
+  std::string text;
+  if (reply->format == 8)
+    text.assign(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  free(reply);
+  return text;
+}
+
+bool TX11WindowSystem::CanMapBeneath() const {
+  const xcb_window_t root = RootOf(c_);
+  // Asked at start-up, before the first frame: both properties are asked for at once.
+  const std::vector<xcb_atom_t> atoms =
+      Atoms(c_, {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_WM_STATE_BELOW"});
+  if (atoms[0] == XCB_NONE || atoms[1] == XCB_NONE || atoms[2] == XCB_NONE) return false;
+  const xcb_get_property_cookie_t check = xcb_get_property(c_, 0, root, atoms[0], XCB_ATOM_WINDOW, 0, 1);
+  const xcb_get_property_cookie_t listed = xcb_get_property(c_, 0, root, atoms[1], XCB_ATOM_ATOM, 0, 4096);
+  xcb_get_property_reply_t* manager = xcb_get_property_reply(c_, check, nullptr);
+  const bool managed = manager && manager->format == 32 && xcb_get_property_value_length(manager) >= 4;
+  free(manager);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c_, listed, nullptr);
+  if (!reply) return false;
+  bool supported = false;
+  if (managed && reply->format == 32) {
+    auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / 4;
+    for (int i = 0; i < count && !supported; ++i) supported = list[i] == atoms[2];
+  }
+  free(reply);
+  return supported;
+}
+
+void TX11WindowSystem::KeepBelowWhenMapped(QWindow* window) { ChangeStates(c_, window, true, {"_NET_WM_STATE_BELOW"}); }
+
+void TX11WindowSystem::StopKeepingBelow(QWindow* window) { ChangeStates(c_, window, false, {"_NET_WM_STATE_BELOW"}); }
+
+void TX11WindowSystem::SetInTaskBar(QWindow* window, bool shown) {
+  ChangeStates(c_, window, !shown, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+}
+
+bool TX11WindowSystem::WindowOrigin(const QWindow* window, QPoint& origin) const {
+  if (!Native(window)) return false;
+  xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+      c_, xcb_translate_coordinates(c_, xcb_window_t(window->winId()), RootOf(c_), 0, 0), nullptr);
+  if (!reply) return false;
+  origin = QPoint(reply->dst_x, reply->dst_y);
+  free(reply);
+  return true;
+}
+
+bool TX11WindowSystem::SetNativeShape(QWindow* window, const QList<QRect>& rects) {
+#ifdef TABULA_HAVE_XCB_SHAPE
+  if (!window || rects.isEmpty()) return false;
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c_, &xcb_shape_id);
+  if (!shape || !shape->present) return false;
+  std::vector<xcb_rectangle_t> list;
+  list.reserve(size_t(rects.size()));
+  for (const QRect& r : rects)
+    list.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+  xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                       xcb_window_t(window->winId()), 0, 0, uint32_t(list.size()), list.data());
+  xcb_flush(c_);
+  return true;
+#else
+  (void)window;
+  (void)rects;
+  return false;
+#endif
+}
+
+// A full-screen window's first paint spends milliseconds faulting in the pages of its image, and
+// only after the window manager has mapped the window. The image is made here, as soon as the
+// window is shown, and a thread of its own asks the system for its pages while the window manager
+// is still at work. That thread only populates the pages, it neither reads nor writes them:
+// nothing reaches the screen, and the first paint draws the whole window as it always does.
+void TX11WindowSystem::PrepareFirstPaint(QBackingStore* store, const QSize& size) {
+#ifdef MADV_POPULATE_WRITE
+  if (!store || size.isEmpty()) return;
+  store->resize(size);
+  store->beginPaint(QRegion(QRect(QPoint(0, 0), size)));
+  const auto* image = dynamic_cast<QImage*>(store->paintDevice());
+  const uintptr_t bits = image && !image->isNull() ? reinterpret_cast<uintptr_t>(image->constBits()) : 0;
+  const uintptr_t end = bits ? bits + uintptr_t(image->sizeInBytes()) : 0;
+  store->endPaint();
+  if (!bits) return;
+  const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+  const uintptr_t first = bits & ~uintptr_t(page - 1);
+  try {
+    std::thread([first, length = end - first] {
+      madvise(reinterpret_cast<void*>(first), length, MADV_POPULATE_WRITE);
+    }).detach();
+  } catch (const std::system_error&) {}
+#else
+  (void)store;
+  (void)size;
+#endif
+}
+
+namespace {
+
+// Whether the X server runs inside a Wayland compositor, which names itself in an extension of
+// its own; or, for servers too old to have it, where the session says it is a Wayland one.
+bool InsideWaylandCompositor(xcb_connection_t* c) {
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
+  const char* name = "XWAYLAND";
+  xcb_query_extension_reply_t* reply =
+      xcb_query_extension_reply(c, xcb_query_extension(c, std::strlen(name), name), nullptr);
+  const bool present = reply && reply->present;
+  free(reply);
+  return present;
+}
+
+} // namespace
+
+std::unique_ptr<TWindowSystem> NewXcbWindowSystem() {
+  xcb_connection_t* c = XConnection();
+  if (!c) return std::make_unique<TWindowSystem>();
+  if (InsideWaylandCompositor(c)) return NewXWaylandWindowSystem(c);
+  return std::make_unique<TX11WindowSystem>(c);
+}
+
+#endif
