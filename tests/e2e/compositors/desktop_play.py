@@ -83,9 +83,16 @@ def check_handover(d, board, splash_wid, splash_at):
     check(d.elapsed() >= SPLASH_S,
           f"the board came to the front {seen:.2f} s after start, before the splash's time")
     log(f"board in front {seen:.2f} s after start (at the latest): {how}")
-    # Before the first move the pointer may still rest at the origin.
-    shot = d.screenshot(save="board")
+    # Before the first move the pointer may still rest at the origin. A compositor may
+    # animate a window coming up (mutter on Wayland scales it in), so the board is given a
+    # moment to settle before every pixel must be right.
     pointer = [(0, 0, 32, 32), PARKED_POINTER]
+    shot = d.screenshot()
+    settle = time.monotonic() + 2
+    while len(board.mismatches(shot, skip=pointer)) > 3 and time.monotonic() < settle:
+        time.sleep(0.1)
+        shot = d.screenshot()
+    d.save(shot, "board")
     board.check_matches(shot, "the board after the handover", skip=pointer)
 
 
