@@ -4,10 +4,11 @@ moving, buttons, the board blocked beneath it), the clock running on, and leavin
 import os
 import time
 
+# The about card's model lives in the harness, which the compositor runs share; its names
+# stay importable from here as well.
 from harness import (ABOUT_CENTRED, ABOUT_SIZE, BUTTONS, CHILDREN, FRAMES, LABEL,  # noqa: F401
-                     PANEL, SCREEN_H, SCREEN_W, WHITE, About, Board, bbox, check,
-                     check_exits_cleanly, check_see_through, clock_value, log, menu_rows, near,
-                     poll, run, same_shape)
+                     PANEL, WHITE, About, Board, bbox, check, check_exits_cleanly,
+                     check_see_through, clock_value, log, menu_rows, poll, run, same_shape)
 
 MENU_AT = (300, 300)
 
