@@ -205,33 +205,56 @@ def _die_with_parent():
         pass
 
 
-class Session:
-    """Xvfb, openbox and the program, with the means to drive and watch them."""
+def start_xvfb(spawn, size, logname="xvfb.log", timeout=15):
+    """Starts Xvfb through spawn(args, logname, pass_fds=...) and returns its display, which
+    it names itself, so that runs side by side never meet on one."""
+    read_end, write_end = os.pipe()
+    try:
+        spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24",
+               "-nolisten", "tcp", "-noreset"], logname, pass_fds=(write_end,))
+    finally:
+        os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + timeout
+    try:
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline:
+                raise CheckFailed("Xvfb did not report its display")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise CheckFailed("Xvfb exited before reporting its display")
+            number += chunk
+    finally:
+        os.close(read_end)
+    return ":" + number.decode().strip()
 
-    def __init__(self, binary, assets, outdir, name, screen=(SCREEN_W, SCREEN_H), scale=1):
-        """screen is the X server's size in its own pixels; scale is the program's
-        QT_SCALE_FACTOR, so the program sees a screen of screen / scale logical pixels."""
-        self.screen_w, self.screen_h = screen
-        self.scale = scale
-        self.binary = binary
-        self.assets = assets
+
+def grab_root(env):
+    """The whole screen of the X server that env's DISPLAY names, from its root window."""
+    blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=env,
+                          check=True, capture_output=True, timeout=20).stdout
+    return Image.from_ppm(blob)
+
+
+class Processes:
+    """The processes of one run, each in its own process group and with its output in the
+    run's folder, ended together however the run ends; and the run's screenshots."""
+
+    def __init__(self, outdir, name, prefix="tabula-e2e-"):
         self.outdir = os.path.join(outdir, name)
         self.name = name
         self.procs = []
         self.program = None
-        self.display = None
-        self.tmp = tempfile.mkdtemp(prefix="tabula-e2e-")
+        self.env = dict(os.environ)
+        self.tmp = tempfile.mkdtemp(prefix=prefix)
         shutil.rmtree(self.outdir, ignore_errors=True)
         os.makedirs(self.outdir)
         self.shots = 0
         self.failures = []
 
-    # Setting up and tearing down
-
     def __enter__(self):
         try:
-            self._start_x()
-            self._start_wm()
+            self._start()
         except BaseException:
             self.close()
             raise
@@ -241,55 +264,31 @@ class Session:
         self.close()
         return False
 
-    def _spawn(self, args, logname, **kw):
+    def _start(self):
+        pass
+
+    def _spawn(self, args, logname, errname=None, **kw):
         out = open(os.path.join(self.outdir, logname), "wb")
-        proc = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT,
-                                start_new_session=True, preexec_fn=_die_with_parent, **kw)
-        out.close()
+        err = open(os.path.join(self.outdir, errname), "wb") if errname else subprocess.STDOUT
+        try:
+            proc = subprocess.Popen(args, stdout=out, stderr=err, start_new_session=True,
+                                    preexec_fn=_die_with_parent, **kw)
+        finally:
+            out.close()
+            if errname:
+                err.close()
         self.procs.append(proc)
         return proc
 
-    def _start_x(self):
-        read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                     f"{self.screen_w}x{self.screen_h}x24", "-nolisten", "tcp", "-noreset"],
-                    "xvfb.log", pass_fds=(write_end,))
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline:
-                raise CheckFailed("Xvfb did not report its display")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise CheckFailed("Xvfb exited before reporting its display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
-        self.env = dict(os.environ)
-        for var in ("WAYLAND_DISPLAY", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
-                    "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"):
-            self.env.pop(var, None)
-        runtime = os.path.join(self.tmp, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime,
-                        XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
-                        HOME=self.tmp, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(self.scale))
+    def start_xvfb(self, size, logname="xvfb.log"):
+        return start_xvfb(self._spawn, size, logname)
 
-    def _start_wm(self):
-        self._spawn(["openbox", "--sm-disable"], "openbox.log", env=self.env)
-
-        def ready():
-            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                               env=self.env, capture_output=True, text=True)
-            return "window id" in r.stdout
-
-        poll(ready, 15, what="openbox to manage the screen")
-
-    def start_program(self):
-        self.started = time.monotonic()
-        self.program = self._spawn([self.binary], "program.log", env=self.env)
-        return self.started
+    def log_tail(self, logname, chars=1500):
+        try:
+            with open(os.path.join(self.outdir, logname), errors="replace") as f:
+                return f.read()[-chars:]
+        except OSError:
+            return ""
 
     def close(self):
         for proc in reversed(self.procs):
@@ -326,23 +325,14 @@ class Session:
     def program_alive(self):
         return self.program is not None and self.program.poll() is None
 
-    def program_log(self):
-        with open(os.path.join(self.outdir, "program.log"), errors="replace") as f:
-            return f.read()
+    def program_output(self):
+        """What the program has written to its error output."""
+        return self.log_tail("program.log", 100000)
 
-    # Reading the screen
-
-    def screenshot(self, save=None):
+    def check_program_alive(self):
         check(self.program is None or self.program_alive(),
               f"the program has exited (code {self.program and self.program.returncode}): "
-              f"{self.program_log()[-2000:]}")
-        blob = subprocess.run(["import", "-display", self.display, "-window", "root",
-                               "-depth", "8", "ppm:-"],
-                              check=True, capture_output=True).stdout
-        shot = Image.from_ppm(blob)
-        if save:
-            self.save(shot, save)
-        return shot
+              f"{self.program_output()[-2000:]}")
 
     def save(self, shot, name):
         self.shots += 1
@@ -354,11 +344,71 @@ class Session:
         return Image.load(os.path.join(self.assets, name))
 
     def sharp_asset(self, name):
-        """The picture the program draws at this session's scale: "board@2x.jpg" at 2."""
+        """The picture the program draws at this run's scale: "board@2x.jpg" at 2."""
         if self.scale == 1:
             return self.asset(name)
         stem, ext = os.path.splitext(name)
         return self.asset(f"{stem}@{self.scale}x{ext}")
+
+
+class Session(Processes):
+    """Xvfb, openbox and the program, with the means to drive and watch them."""
+
+    def __init__(self, binary, assets, outdir, name, screen=(SCREEN_W, SCREEN_H), scale=1):
+        """screen is the X server's size in its own pixels; scale is the program's
+        QT_SCALE_FACTOR, so the program sees a screen of screen / scale logical pixels."""
+        super().__init__(outdir, name)
+        self.screen_w, self.screen_h = screen
+        self.scale = scale
+        self.binary = binary
+        self.assets = assets
+        self.display = None
+
+    # Setting up and tearing down
+
+    def _start(self):
+        self._start_x()
+        self._start_wm()
+
+    def _start_x(self):
+        self.display = self.start_xvfb((self.screen_w, self.screen_h))
+        self.env = dict(os.environ)
+        for var in ("WAYLAND_DISPLAY", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                    "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"):
+            self.env.pop(var, None)
+        runtime = os.path.join(self.tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime,
+                        XDG_CONFIG_HOME=os.path.join(self.tmp, "config"),
+                        HOME=self.tmp, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(self.scale))
+
+    def _start_wm(self):
+        self._spawn(["openbox", "--sm-disable"], "openbox.log", env=self.env)
+
+        def ready():
+            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                               env=self.env, capture_output=True, text=True)
+            return "window id" in r.stdout
+
+        poll(ready, 15, what="openbox to manage the screen")
+
+    def start_program(self):
+        self.started = time.monotonic()
+        self.program = self._spawn([self.binary], "program.log", env=self.env)
+        return self.started
+
+    def program_log(self):
+        with open(os.path.join(self.outdir, "program.log"), errors="replace") as f:
+            return f.read()
+
+    # Reading the screen
+
+    def screenshot(self, save=None):
+        self.check_program_alive()
+        shot = grab_root(self.env)
+        if save:
+            self.save(shot, save)
+        return shot
 
     # Windows
 
@@ -542,25 +592,65 @@ class Board:
                                                              y + offset[1] - BOARD_AT[1] * k), 16)
                    for x, y in points if 0 <= x < shot.width and 0 <= y < shot.height)
 
-    def wait_handover(self, session, timeout=15):
-        """Waits for the splash and then for the board in front of it, and returns that screen.
-
-        The board is shown the moment it is built, before the splash covers it, so seeing the
-        board counts only once the splash has been seen."""
+    def splash_problem(self, shot):
+        """Why the screen does not show the splash, or None if it does: the title picture at
+        its place, and the aqua name drawn inside its box, centred there."""
         splash = self.splash
         sx, sy = self.scaled(SPLASH_AT)
         tx, ty, tw, th = self.scaled(TEXT_BOX)
         points = [(x, y) for y in range(0, splash.height, 37) for x in range(0, splash.width, 41)
                   if not (tx <= sx + x < tx + tw and ty <= sy + y < ty + th)
-                  and sx + x < session.screen_w and sy + y < session.screen_h]
+                  and sx + x < shot.width and sy + y < shot.height]
+        off = [(x, y) for x, y in points if not near(shot.pixel(sx + x, sy + y), splash.pixel(x, y), 8)]
+        if off:
+            instead = " (the board is on screen instead)" if self.shows(shot) else ""
+            return (f"the title picture is not at {sx},{sy}: {len(off)} of {len(points)} sampled "
+                    f"points differ, e.g. {[(sx + x, sy + y) for x, y in off[:2]]} is "
+                    f"{shot.pixel(sx + off[0][0], sy + off[0][1])}, not "
+                    f"{splash.pixel(*off[0])}{instead}")
+        k2 = self.k * self.k
+        m = 20 * self.k
+        near_box = shot.points(tx - m, ty - m, tw + 2 * m, th + 2 * m, is_aqua)
+        inside = [(x, y) for x, y in near_box if tx <= x < tx + tw and ty <= y < ty + th]
+        if len(inside) < 150 * k2:
+            return (f"the aqua name is missing from its box {tx},{ty} {tw}x{th}: "
+                    f"{len(inside)} aqua pixels there")
+        if len(near_box) > len(inside):
+            return (f"aqua is drawn outside the name's box {tx},{ty} {tw}x{th}, within "
+                    f"{bbox([p for p in near_box if p not in set(inside)])}")
+        x0, y0, x1, y1 = bbox(inside)
+        dx, dy = (x0 + x1) / 2 - (tx + tw / 2), (y0 + y1) / 2 - (ty + th / 2)
+        if max(abs(dx), abs(dy)) > 6 * self.k:
+            return f"the aqua name, within {(x0, y0, x1, y1)}, is not centred in its box {TEXT_BOX}"
+        return None
 
-        def splash_shown():
+    def wait_splash(self, session, timeout=10):
+        """Waits for the splash on screen and returns that screen; a failure tells what the
+        screen showed last."""
+        why = ["nothing read yet"]
+
+        def shown():
             shot = session.screenshot()
-            return all(near(shot.pixel(sx + x, sy + y), splash.pixel(x, y), 8) for x, y in points)
+            why[0] = self.splash_problem(shot)
+            return shot if why[0] is None else None
 
-        poll(splash_shown, timeout, interval=0.02, what="the splash")
+        try:
+            return poll(shown, timeout, interval=0.02, what="the splash on screen")
+        except CheckFailed as failure:
+            raise CheckFailed(f"{failure}: {why[0]}") from None
+
+    def wait_board(self, session, timeout=15):
+        """Waits for the board picture on screen and returns that screen."""
         return poll(lambda: (lambda shot: shot if self.shows(shot) else None)(session.screenshot()),
                     timeout, interval=0.02, what="the board to come to the front")
+
+    def wait_handover(self, session, timeout=15):
+        """Waits for the splash and then for the board in front of it, and returns that screen.
+
+        The board is shown the moment it is built, before the splash covers it, so seeing the
+        board counts only once the splash has been seen."""
+        self.wait_splash(session, timeout)
+        return self.wait_board(session, timeout)
 
     def unmodelled(self):
         """The rectangles the model does not draw: the dice, the roll button, the clock."""
@@ -620,6 +710,92 @@ class Board:
         return panel(MINUTES_PANEL), panel(SECONDS_PANEL)
 
 
+# The about card
+
+ABOUT_SIZE = (383, 252)
+ABOUT_CENTRED = ((SCREEN_W - ABOUT_SIZE[0]) // 2, (SCREEN_H - ABOUT_SIZE[1]) // 2)
+PANEL = (75, 60, 250, 120)
+LABEL = (82, 193, 230, 18)
+BUTTONS = {"HemisphereButton1": (330, 195, 41, 31), "HemisphereButton2": (25, 195, 41, 31)}
+CHILDREN = [PANEL, LABEL, *BUTTONS.values()]
+WHITE = (255, 255, 255)
+FRAMES = 5
+
+
+class About:
+    """What the about window should look like, wherever it lies."""
+
+    def __init__(self, session):
+        self.card = session.asset("card.bmp")
+        strip = session.asset("credits.bmp")
+        h = strip.height // FRAMES
+        self.frames = [strip.crop(0, k * h, strip.width, h).data for k in range(FRAMES)]
+        self.at = ABOUT_CENTRED
+        self.last_frame_shot = None
+
+    def rect(self):
+        return (*self.at, *ABOUT_SIZE)
+
+    def in_child(self, x, y, margin=2):
+        return any(cx - margin <= x < cx + cw + margin and cy - margin <= y < cy + ch + margin
+                   for cx, cy, cw, ch in CHILDREN)
+
+    def card_mismatch(self, shot, at=None):
+        """Fraction of the card's own pixels, outside the children, that differ on screen."""
+        left, top = at or self.at
+        total = bad = 0
+        for y in range(0, min(self.card.height, ABOUT_SIZE[1]), 2):
+            for x in range(0, min(self.card.width, ABOUT_SIZE[0]), 2):
+                c = self.card.pixel(x, y)
+                if c == WHITE or self.in_child(x, y):
+                    continue
+                total += 1
+                if not near(shot.pixel(left + x, top + y), c, 10):
+                    bad += 1
+        return bad / total
+
+    def see_through_points(self):
+        """Window points where the card picture is white well away from its outline."""
+        points = []
+        w, h = ABOUT_SIZE
+        for y in range(0, h, 3):
+            for x in range(0, w, 3):
+                if all(self.card.pixel(min(x + dx, self.card.width - 1),
+                                       min(max(y + dy, 0), self.card.height - 1)) == WHITE
+                       for dx in (-3, 0, 3) for dy in (-3, 0, 3) if x + dx >= 0):
+                    points.append((x, y))
+        return points
+
+    def frame(self, shot):
+        left, top = self.at
+        got = shot.region_bytes(left + PANEL[0], top + PANEL[1], PANEL[2], PANEL[3])
+        for k, data in enumerate(self.frames):
+            if sum(1 for a, b in zip(got[::7], data[::7]) if abs(a - b) > 24) < 40:
+                return k
+        return None
+
+
+def check_see_through(about, board, shot, at, what):
+    """The board shows through the card's window wherever the card's outline leaves it."""
+    model = board.expected()
+    left, top = at
+    points = [(x, y) for x, y in about.see_through_points() if board.modelled(left + x, top + y)]
+    hidden = [(x, y) for x, y in points
+              if not near(shot.pixel(left + x, top + y), model.pixel(left + x, top + y), 16)]
+    check(len(hidden) <= len(points) // 50,
+          f"{what}: the board does not show through the window outside the card at "
+          f"{len(hidden)} of {len(points)} points, e.g. {hidden[:6]} (window coordinates)")
+
+
+
+def check_exits_cleanly(s, timeout=5):
+    """The program ends with status 0 soon after Выход has been chosen."""
+    code = poll(lambda: s.program.poll() is not None and (s.program.returncode,), timeout,
+                what="the program to exit after Выход")[0]
+    check(code == 0, f"the program exited with code {code} after Выход")
+    log("Выход ended the program with code 0")
+
+
 def clock_value(text):
     """The count a two-cell panel shows, or None if it is not a well-formed display."""
     if text[1] not in "0123456789" or text[0] not in " 123456789":
@@ -651,6 +827,39 @@ def menu_rows(shot, win):
     return texts, separators
 
 
+def require_tools(tools):
+    """Ends the script at once if a tool it needs is missing."""
+    missing = [tool for tool in tools if not shutil.which(tool)]
+    if missing:
+        sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/test installs them)")
+
+
+def run_in(open_session, scenario, where):
+    """Runs scenario(session) in the session open_session() makes and tears down, and ends the
+    script with PASS or with FAIL and status 1; where is the folder of its screenshots and logs.
+    Anything else the session raises (such as a compositor that cannot start) passes on."""
+    # A polite stop from the test runner still tears the session down.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
+    began = time.monotonic()
+    try:
+        with open_session() as session:
+            try:
+                scenario(session)
+            except CheckFailed:
+                if session.program_alive():
+                    try:
+                        session.screenshot(save="failure")
+                    except (CheckFailed, subprocess.SubprocessError):
+                        pass
+                raise
+            check(not session.failures, f"{len(session.failures)} step(s) failed, see above")
+    except CheckFailed as failure:
+        log(f"FAIL: {failure}")
+        log(f"(screenshots and logs in {where})")
+        sys.exit(1)
+    log(f"PASS ({time.monotonic() - began:.1f} s)")
+
+
 def run(scenario, name=None, **session_args):
     """Runs scenario(session) from a script's command line: binary, assets folder, output folder.
     session_args (screen, scale) set up the X server and the program's scale."""
@@ -658,23 +867,6 @@ def run(scenario, name=None, **session_args):
         sys.exit(f"usage: {sys.argv[0]} <program> <assets> <output folder> [...]")
     binary, assets, outdir = sys.argv[1:4]
     name = name or os.path.splitext(os.path.basename(sys.argv[0]))[0]
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
-    if missing:
-        sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/test installs them)")
-    # A polite stop from the test runner still tears the session down.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
-    began = time.monotonic()
-    try:
-        with Session(binary, assets, outdir, name, **session_args) as session:
-            try:
-                scenario(session)
-            except CheckFailed:
-                if session.program_alive():
-                    session.screenshot(save="failure")
-                raise
-            check(not session.failures, f"{len(session.failures)} step(s) failed, see above")
-    except CheckFailed as failure:
-        log(f"FAIL: {failure}")
-        log(f"(screenshots and logs in {os.path.join(outdir, name)})")
-        sys.exit(1)
-    log(f"PASS ({time.monotonic() - began:.1f} s)")
+    require_tools(TOOLS)
+    run_in(lambda: Session(binary, assets, outdir, name, **session_args), scenario,
+           os.path.join(outdir, name))

@@ -4,71 +4,13 @@ moving, buttons, the board blocked beneath it), the clock running on, and leavin
 import os
 import time
 
-from harness import (SCREEN_H, SCREEN_W, Board, bbox, check, clock_value, log, menu_rows,
-                     near, poll, run, same_shape)
+# The about card's model lives in the harness, which the compositor runs share; its names
+# stay importable from here as well.
+from harness import (ABOUT_CENTRED, ABOUT_SIZE, BUTTONS, CHILDREN, FRAMES, LABEL,  # noqa: F401
+                     PANEL, WHITE, About, Board, bbox, check, check_exits_cleanly,
+                     check_see_through, clock_value, log, menu_rows, poll, run, same_shape)
 
-ABOUT_SIZE = (383, 252)
-ABOUT_CENTRED = ((SCREEN_W - ABOUT_SIZE[0]) // 2, (SCREEN_H - ABOUT_SIZE[1]) // 2)
-PANEL = (75, 60, 250, 120)
-LABEL = (82, 193, 230, 18)
-BUTTONS = {"HemisphereButton1": (330, 195, 41, 31), "HemisphereButton2": (25, 195, 41, 31)}
-CHILDREN = [PANEL, LABEL, *BUTTONS.values()]
-WHITE = (255, 255, 255)
-FRAMES = 5
 MENU_AT = (300, 300)
-
-
-class About:
-    """What the about window should look like, wherever it lies."""
-
-    def __init__(self, session):
-        self.card = session.asset("card.bmp")
-        strip = session.asset("credits.bmp")
-        h = strip.height // FRAMES
-        self.frames = [strip.crop(0, k * h, strip.width, h).data for k in range(FRAMES)]
-        self.at = ABOUT_CENTRED
-        self.last_frame_shot = None
-
-    def rect(self):
-        return (*self.at, *ABOUT_SIZE)
-
-    def in_child(self, x, y, margin=2):
-        return any(cx - margin <= x < cx + cw + margin and cy - margin <= y < cy + ch + margin
-                   for cx, cy, cw, ch in CHILDREN)
-
-    def card_mismatch(self, shot, at=None):
-        """Fraction of the card's own pixels, outside the children, that differ on screen."""
-        left, top = at or self.at
-        total = bad = 0
-        for y in range(0, min(self.card.height, ABOUT_SIZE[1]), 2):
-            for x in range(0, min(self.card.width, ABOUT_SIZE[0]), 2):
-                c = self.card.pixel(x, y)
-                if c == WHITE or self.in_child(x, y):
-                    continue
-                total += 1
-                if not near(shot.pixel(left + x, top + y), c, 10):
-                    bad += 1
-        return bad / total
-
-    def see_through_points(self):
-        """Window points where the card picture is white well away from its outline."""
-        points = []
-        w, h = ABOUT_SIZE
-        for y in range(0, h, 3):
-            for x in range(0, w, 3):
-                if all(self.card.pixel(min(x + dx, self.card.width - 1),
-                                       min(max(y + dy, 0), self.card.height - 1)) == WHITE
-                       for dx in (-3, 0, 3) for dy in (-3, 0, 3) if x + dx >= 0):
-                    points.append((x, y))
-        return points
-
-    def frame(self, shot):
-        left, top = self.at
-        got = shot.region_bytes(left + PANEL[0], top + PANEL[1], PANEL[2], PANEL[3])
-        for k, data in enumerate(self.frames):
-            if sum(1 for a, b in zip(got[::7], data[::7]) if abs(a - b) > 24) < 40:
-                return k
-        return None
 
 
 def bounce(frame, direction):
@@ -126,18 +68,6 @@ def check_about_shown(s, about, board, what):
     check(off < 0.02, f"{what}: the card is not drawn at {about.at} ({off:.0%} differs)")
     check_see_through(about, board, shot, about.at, what)
     return shot
-
-
-def check_see_through(about, board, shot, at, what):
-    """The board shows through the card's window wherever the card's outline leaves it."""
-    model = board.expected()
-    left, top = at
-    points = [(x, y) for x, y in about.see_through_points() if board.modelled(left + x, top + y)]
-    hidden = [(x, y) for x, y in points
-              if not near(shot.pixel(left + x, top + y), model.pixel(left + x, top + y), 16)]
-    check(len(hidden) <= len(points) // 50,
-          f"{what}: the board does not show through the window outside the card at "
-          f"{len(hidden)} of {len(points)} points, e.g. {hidden[:6]} (window coordinates)")
 
 
 def watch_animation(s, about, seconds):
@@ -384,10 +314,7 @@ def scenario(s):
 
     win, rows, _ = open_menu(s, known)
     choose(s, win, rows[2], known)
-    code = poll(lambda: s.program.poll() is not None and (s.program.returncode,), 5,
-                what="the program to exit after Выход")[0]
-    check(code == 0, f"the program exited with code {code} after Выход")
-    log("Выход ended the program with code 0")
+    check_exits_cleanly(s)
 
 
 if __name__ == "__main__":

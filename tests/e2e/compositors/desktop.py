@@ -4,16 +4,24 @@ Wayland itself, and gives the means to watch and drive it there.
 The compositor runs in a private runtime folder with its own socket, so runs never meet.
 Under XWayland the program's windows are X windows: the window manager's stacking list says
 which lies in front, xdotool drives the pointer and each window's contents can be read back.
-Only weston (started with --debug) shows its screen, through its screenshooter. Its headless
-backend has no seat, so nothing can drive it (and XWayland fails on input sent through XTest
-there); weston is also run nested, on its X11 backend in a private Xvfb, whose pointer then
-drives the compositor's own seat: that reaches Wayland clients as well as XWayland's.
+
+The screen is read as each compositor shows it, never from XWayland's root window, which holds
+no pixels of its own in any of them (reading it fails):
+- weston (started with --debug) through its screenshooter;
+- weston nested on its X11 backend in a private Xvfb: from that Xvfb's root window, which holds
+  the compositor's output window, pointer included;
+- mutter through its ScreenCast D-Bus API: a pipewire daemon runs in the compositor's session
+  and the stream's frames are written to files as they come;
+- kwin through its screenshot D-Bus API on the compositor's own session bus.
+weston's headless backend has no seat, so nothing can drive it (and XWayland fails on input
+sent through XTest there); the nested weston's seat follows the Xvfb's pointer, which reaches
+Wayland clients as well as XWayland's. On Wayland itself mutter and kwin take no input from
+here either.
 """
 
 import glob
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -21,36 +29,43 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from harness import (SCREEN_H, SCREEN_W, CheckFailed, Image, _die_with_parent,  # noqa: E402
-                     check, log, poll)
+from harness import (SCREEN_H, SCREEN_W, CheckFailed, Image, Processes,  # noqa: E402
+                     check, grab_root, poll, require_tools, run_in)
 
 # The exit code ctest reads as a skipped test.
 SKIP = 77
 START_TIMEOUT = 20
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class Skip(Exception):
     pass
 
 
-class Desktop:
+def gi_python():
+    """A Python that has GLib's introspection bindings, for the screencast's D-Bus client."""
+    for python in (sys.executable, "/usr/bin/python3"):
+        if python and subprocess.run([python, "-c", "from gi.repository import Gio"],
+                                     capture_output=True).returncode == 0:
+            return python
+    return None
+
+
+class Desktop(Processes):
     """One compositor with the program in it."""
 
     def __init__(self, compositor, xwayland, outdir, name):
+        super().__init__(outdir, name, prefix="tabula-desktop-")
         self.compositor = compositor
         self.xwayland = xwayland
-        self.outdir = os.path.join(outdir, name)
-        self.tmp = tempfile.mkdtemp(prefix="tabula-desktop-")
         self.runtime = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime, 0o700)
         self.socket = f"tabula-{os.getpid()}"
-        self.procs = []
-        self.program = None
-        self.shots = 0
         # The X display whose pointer drives the compositor's seat, where there is one.
         self.input_env = None
-        shutil.rmtree(self.outdir, ignore_errors=True)
-        os.makedirs(self.outdir)
+        # The compositor's own session bus, where it offers its screen there.
+        self.bus_env = None
+        self.frames = None
         env = dict(os.environ)
         for var in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                     "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR",
@@ -62,35 +77,12 @@ class Desktop:
 
     # Setting up and tearing down
 
-    def __enter__(self):
-        try:
-            getattr(self, "_start_" + self.compositor)()
-        except BaseException:
-            self.close()
-            raise
-        return self
+    def _start(self):
+        getattr(self, "_start_" + self.compositor)()
 
-    def __exit__(self, kind, value, trace):
-        self.close()
-        return False
-
-    def _spawn(self, args, logname, env=None, errname=None):
-        out = open(os.path.join(self.outdir, logname), "wb")
-        err = open(os.path.join(self.outdir, errname), "wb") if errname else subprocess.STDOUT
-        proc = subprocess.Popen(args, stdout=out, stderr=err, env=env or self.env, cwd=self.tmp,
-                                start_new_session=True, preexec_fn=_die_with_parent)
-        out.close()
-        if errname:
-            err.close()
-        self.procs.append(proc)
-        return proc
-
-    def log_tail(self, logname, chars=1500):
-        try:
-            with open(os.path.join(self.outdir, logname), errors="replace") as f:
-                return f.read()[-chars:]
-        except OSError:
-            return ""
+    def _spawn(self, args, logname, env=None, errname=None, **kw):
+        return super()._spawn(args, logname, errname=errname, env=env or self.env, cwd=self.tmp,
+                              **kw)
 
     def _wait_started(self, proc, logname, probe, what):
         deadline = time.monotonic() + START_TIMEOUT
@@ -124,11 +116,13 @@ class Desktop:
         poll(answers, START_TIMEOUT, interval=0.2, what=f"the window manager on {display}")
 
     def _reporter(self):
-        """A command for the compositor to start, which writes down where its X server is."""
+        """A command for the compositor to start, which writes down where its X server and its
+        session bus are."""
         where = os.path.join(self.tmp, "x-display")
         script = os.path.join(self.tmp, "report-display")
         with open(script, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" > {where}.part\n'
+            f.write(f'#!/bin/sh\nprintf "%s\\n%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" '
+                    f'"$DBUS_SESSION_BUS_ADDRESS" > {where}.part\n'
                     f'mv {where}.part {where}\nexec sleep 3600\n')
         os.chmod(script, 0o755)
         return where, [script]
@@ -137,11 +131,14 @@ class Desktop:
         def reported():
             if not os.path.exists(where):
                 return None
-            display, xauthority = (open(where).read().split("\n") + ["", ""])[:2]
-            return display and (display, xauthority)
+            return (open(where).read().split("\n") + ["", "", ""])[:3]
 
-        display, xauthority = self._wait_started(proc, logname, reported, what)
-        self._use_display(display, xauthority or None)
+        display, xauthority, bus = self._wait_started(proc, logname, reported, what)
+        if bus:
+            self.bus_env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=bus)
+        if self.xwayland:
+            check(display, f"{what} was not started")
+            self._use_display(display, xauthority or None)
 
     def _start_weston(self):
         if not shutil.which("weston"):
@@ -164,23 +161,11 @@ class Desktop:
     def _start_weston_nested(self):
         if not shutil.which("weston") or not shutil.which("Xvfb"):
             raise Skip("weston or Xvfb is not installed")
-        read_end, write_end = os.pipe()
-        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                 f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp", "-noreset"],
-                                stdout=open(os.path.join(self.outdir, "xvfb.log"), "wb"),
-                                stderr=subprocess.STDOUT, pass_fds=(write_end,),
-                                start_new_session=True, preexec_fn=_die_with_parent)
-        self.procs.append(proc)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + START_TIMEOUT
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk or time.monotonic() > deadline:
-                raise Skip("Xvfb did not report its display")
-            number += chunk
-        os.close(read_end)
-        self.input_env = dict(self.env, DISPLAY=":" + number.decode().strip())
+        try:
+            display = self.start_xvfb((SCREEN_W, SCREEN_H))
+        except CheckFailed as failure:
+            raise Skip(str(failure)) from None
+        self.input_env = dict(self.env, DISPLAY=display)
         self.input_env.pop("WAYLAND_DISPLAY", None)
         logname = "weston.log"
         args = ["weston", "--backend=x11-backend.so", "--use-pixman",
@@ -209,17 +194,74 @@ class Desktop:
         for tool in ("mutter", "dbus-run-session"):
             if not shutil.which(tool):
                 raise Skip(f"{tool} is not installed")
+        # The screen is cast through pipewire, which mutter finds in the runtime folder.
+        pipewire = self._spawn(["pipewire"], "pipewire.log")
+        self._wait_started(pipewire, "pipewire.log",
+                           lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")),
+                           "pipewire")
         where, report = self._reporter()
         args = ["dbus-run-session", "--", "mutter", "--headless", "--wayland",
                 "--virtual-monitor", f"{SCREEN_W}x{SCREEN_H}", f"--wayland-display={self.socket}"]
         if not self.xwayland:
             args.append("--no-x11")
-        # Mutter tells the programs it starts where its X server is.
+        # Mutter tells the programs it starts where its X server and its bus are.
         proc = self._spawn(args + ["--"] + report, "mutter.log")
         self._wait_started(proc, "mutter.log", self._wayland_up, "mutter")
         self.env["WAYLAND_DISPLAY"] = self.socket
-        if self.xwayland:
-            self._wait_reported(proc, "mutter.log", where, "mutter's X server")
+        self._wait_reported(proc, "mutter.log", where, "mutter's X server")
+        check(self.bus_env, "mutter's session bus was not reported")
+        self._start_screencast()
+
+    def _start_screencast(self):
+        """Casts mutter's monitor into files, one per frame, the newest of them the screen."""
+        python = gi_python()
+        check(python, "no Python here has GLib's introspection bindings (python3-gi)")
+        caster = self._spawn([python, os.path.join(HERE, "screencast.py"),
+                              self.bus_env["DBUS_SESSION_BUS_ADDRESS"]], "screencast.log",
+                             errname="screencast.err")
+
+        def node():
+            text = self.log_tail("screencast.log", 100).split()
+            check(caster.poll() is None,
+                  f"the screencast ended: {self.log_tail('screencast.err')}")
+            return text and text[0]
+
+        node = poll(node, START_TIMEOUT, interval=0.1, what="mutter's screencast stream")
+        self.frames = os.path.join(self.tmp, "frames")
+        os.mkdir(self.frames)
+        self._spawn(["gst-launch-1.0", "-q", "pipewiresrc", f"path={node}", "always-copy=true",
+                     "!", "videoconvert", "!", "video/x-raw,format=RGB", "!", "multifilesink",
+                     "location=" + os.path.join(self.frames, "%06d.rgb"), "max-files=4"],
+                    "gst.log")
+
+        # No session manager runs to link the stream to its reader, so it is linked here.
+        def reader_port():
+            ports = subprocess.run(["pw-link", "-i"], env=self.env, capture_output=True,
+                                   text=True, timeout=10).stdout.split()
+            return next((p for p in ports if p.startswith("gst-launch")), None)
+
+        port = poll(reader_port, START_TIMEOUT, interval=0.1, what="the stream's reader")
+        outputs = subprocess.run(["pw-link", "-o"], env=self.env, capture_output=True, text=True,
+                                 timeout=10).stdout.split()
+        source = next((p for p in outputs if p.startswith("mutter")), None)
+        check(source, f"mutter's stream has no pipewire port: {outputs}")
+        subprocess.run(["pw-link", source, port], env=self.env, check=True, capture_output=True,
+                       timeout=10)
+        poll(self._newest_frame, START_TIMEOUT, interval=0.1, what="the first frame of the cast")
+
+    def _newest_frame(self):
+        size = SCREEN_W * SCREEN_H * 3
+        for path in sorted(glob.glob(os.path.join(self.frames, "*.rgb")), reverse=True):
+            try:
+                if os.path.getsize(path) == size:
+                    with open(path, "rb") as f:
+                        data = f.read()
+                    if len(data) == size:
+                        return Image(SCREEN_W, SCREEN_H, data)
+            except OSError:
+                # The file was replaced by a newer frame while it was read.
+                pass
+        return None
 
     def _start_kwin(self):
         binary = shutil.which("kwin_wayland")
@@ -236,65 +278,43 @@ class Desktop:
             copy = os.path.join(self.tmp, "kwin_wayland")
             shutil.copy(binary, copy)
             binary = copy
-        # KWin tells the programs it starts where its X server is.
+        # KWin tells the programs it starts where its X server and its bus are. It offers its
+        # screen on that bus only to programs it knows unless told otherwise, and writes the
+        # pictures into TMPDIR.
         where, report = self._reporter()
-        args = [binary, "--virtual", "--width", str(SCREEN_W), "--height", str(SCREEN_H),
-                "--socket", self.socket, "--no-lockscreen", "--no-global-shortcuts"]
+        args = ["dbus-run-session", "--", binary, "--virtual", "--width", str(SCREEN_W),
+                "--height", str(SCREEN_H), "--socket", self.socket, "--no-lockscreen",
+                "--no-global-shortcuts"]
         if self.xwayland:
             args.append("--xwayland")
-        proc = self._spawn(args + ["--"] + report, "kwin.log")
+        self.shots_dir = os.path.join(self.tmp, "kwin-shots")
+        os.mkdir(self.shots_dir)
+        env = dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1", TMPDIR=self.shots_dir)
+        proc = self._spawn(args + ["--"] + report, "kwin.log", env=env)
         self._wait_started(proc, "kwin.log", self._wayland_up, "kwin_wayland")
         self.env["WAYLAND_DISPLAY"] = self.socket
-        if self.xwayland:
-            self._wait_reported(proc, "kwin.log", where, "kwin's X server")
+        self._wait_reported(proc, "kwin.log", where, "kwin's X server")
+        check(self.bus_env, "kwin's session bus was not reported")
 
     # The compositors run at scale 1 on one screen size, which the shared board model reads.
     scale = 1
     screen_w, screen_h = SCREEN_W, SCREEN_H
-
-    def asset(self, name):
-        return Image.load(os.path.join(self.assets, name))
-
-    def sharp_asset(self, name):
-        return self.asset(name)
 
     def start_program(self, binary):
         env = dict(self.env)
         self.started = time.monotonic()
         self.program = self._spawn([binary], "program.out", env=env, errname="program.err")
 
-    def program_alive(self):
-        return self.program is not None and self.program.poll() is None
-
-    def program_stderr(self):
+    def program_output(self):
         return self.log_tail("program.err", 100000)
 
-    def elapsed(self):
-        return time.monotonic() - self.started
-
-    def close(self):
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                try:
-                    os.killpg(proc.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        for proc in reversed(self.procs):
-            try:
-                proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                try:
-                    os.killpg(proc.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-                proc.wait()
-        self.procs = []
-        shutil.rmtree(self.tmp, ignore_errors=True)
+    def program_stderr(self):
+        return self.program_output()
 
     # Reading the screen
 
     def can_see_screen(self):
-        return self.compositor.startswith("weston")
+        return True
 
     def can_drive(self):
         """Whether input can reach the program: a seat driven from an X display, or XWayland
@@ -304,10 +324,14 @@ class Desktop:
         return self.xwayland and self.compositor != "weston"
 
     def screenshot(self, save=None):
-        """The whole output as the compositor shows it (weston only)."""
-        check(self.program is None or self.program_alive(),
-              f"the program has exited (code {self.program and self.program.returncode}): "
-              f"{self.program_stderr()[-1500:]}")
+        """The whole output as the compositor shows it."""
+        self.check_program_alive()
+        shot = getattr(self, "_shoot_" + self.compositor)()
+        if save:
+            self.save(shot, save)
+        return shot
+
+    def _shoot_weston(self):
         where = tempfile.mkdtemp(dir=self.tmp)
         subprocess.run(["weston-screenshooter"], env=self.env, cwd=where, check=True,
                        capture_output=True, timeout=10)
@@ -315,13 +339,26 @@ class Desktop:
         check(files, "weston-screenshooter wrote no picture")
         shot = Image.load(files[0])
         shutil.rmtree(where, ignore_errors=True)
-        if save:
-            self.save(shot, save)
         return shot
 
-    def save(self, shot, name):
-        self.shots += 1
-        shot.save(os.path.join(self.outdir, f"{self.shots:02d}-{name}.png"))
+    def _shoot_weston_nested(self):
+        return grab_root(self.input_env)
+
+    def _shoot_mutter(self):
+        return poll(self._newest_frame, 5, interval=0.05, what="a frame of mutter's screencast")
+
+    def _shoot_kwin(self):
+        r = subprocess.run(["gdbus", "call", "--session", "--dest", "org.kde.KWin",
+                            "--object-path", "/Screenshot", "--method",
+                            "org.kde.kwin.Screenshot.screenshotFullscreen", "false"],
+                           env=self.bus_env, capture_output=True, text=True, timeout=10)
+        check(r.returncode == 0 and "'" in r.stdout,
+              f"kwin took no screenshot: {r.stdout.strip()} {r.stderr.strip()}")
+        path = r.stdout.split("'")[1]
+        try:
+            return Image.load(path)
+        finally:
+            os.remove(path)
 
     # X windows, under XWayland
 
@@ -378,7 +415,7 @@ class Desktop:
 
     def window_image(self, wid, save=None):
         """One X window's own contents, whatever lies over it."""
-        check(self.program_alive(), f"the program has exited: {self.program_stderr()[-1500:]}")
+        self.check_program_alive()
         blob = subprocess.run(["import", "-window", hex(wid), "-depth", "8", "ppm:-"],
                               env=self.env, check=True, capture_output=True, timeout=20).stdout
         shot = Image.from_ppm(blob)
@@ -470,39 +507,29 @@ class Desktop:
         self.xdo("mouseup", 1)
 
 
+# What reading each compositor's screen takes, beside the X tools.
+SCREEN_TOOLS = {"weston": ["weston-screenshooter"], "weston_nested": [],
+                "mutter": ["pipewire", "pw-link", "gst-launch-1.0"], "kwin": ["gdbus"]}
+
+
 def run(scenario):
-    """Runs scenario(desktop, binary, assets) from the command line:
-    compositor (weston, weston_nested, mutter or kwin), mode (x11 or wayland), program, assets, output folder."""
-    if len(sys.argv) != 6 or sys.argv[2] not in ("x11", "wayland"):
-        sys.exit(f"usage: {sys.argv[0]} <weston|weston_nested|mutter|kwin> <x11|wayland> <program> <assets> "
-                 f"<output folder>")
+    """Runs scenario(desktop, binary, assets) from the command line: compositor (weston,
+    weston_nested, mutter or kwin), mode (x11 or wayland), program, assets, output folder."""
+    if len(sys.argv) != 6 or sys.argv[1] not in SCREEN_TOOLS or sys.argv[2] not in ("x11", "wayland"):
+        sys.exit(f"usage: {sys.argv[0]} <{'|'.join(SCREEN_TOOLS)}> <x11|wayland> <program> "
+                 f"<assets> <output folder>")
     compositor, mode, binary, assets, outdir = sys.argv[1:]
     name = f"{compositor}-{mode}"
-    tools = ["xprop", "xwininfo", "xdotool", "import", "convert"]
-    if compositor.startswith("weston"):
-        tools.append("weston-screenshooter")
-    missing = [tool for tool in tools if not shutil.which(tool)]
-    if missing:
-        sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/test installs them)")
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
-    began = time.monotonic()
+    require_tools(["xprop", "xwininfo", "xdotool", "import", "convert"] + SCREEN_TOOLS[compositor])
+
+    def open_desktop():
+        desktop = Desktop(compositor, mode == "x11", outdir, name)
+        desktop.assets = assets
+        return desktop
+
     try:
-        with Desktop(compositor, mode == "x11", outdir, name) as desktop:
-            desktop.assets = assets
-            try:
-                scenario(desktop, binary, assets)
-            except CheckFailed:
-                if desktop.can_see_screen() and desktop.program_alive():
-                    try:
-                        desktop.screenshot(save="failure")
-                    except (CheckFailed, subprocess.SubprocessError):
-                        pass
-                raise
+        run_in(open_desktop, lambda desktop: scenario(desktop, binary, assets),
+               os.path.join(outdir, name))
     except Skip as why:
         print(f"SKIP: {compositor} cannot run here: {why}", flush=True)
         sys.exit(SKIP)
-    except CheckFailed as failure:
-        log(f"FAIL: {failure}")
-        log(f"(screenshots and logs in {os.path.join(outdir, name)})")
-        sys.exit(1)
-    log(f"PASS ({time.monotonic() - began:.1f} s)")

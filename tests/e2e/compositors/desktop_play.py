@@ -1,18 +1,20 @@
-"""The program under a Wayland compositor: the board comes to the front at the handover, a
-checker drags, the about card opens, moves and closes, and Выход ends the program.
+"""The program under a Wayland compositor: the splash is seen on screen first, then the board
+comes to the front at the handover, a checker drags, the about card opens, moves and closes,
+and Выход ends the program.
 
-Under XWayland the windows are found and read back through X. On Wayland itself the screen is
-read where the compositor offers that (weston), the program's windows are found by what changes
-on it, and input is sent where the compositor's seat can be driven (weston nested in Xvfb). The
-one line the program says on Wayland is checked everywhere.
+Every compositor's screen is read as it shows it (see desktop.py for how), so the splash and
+the board are checked by their pixels in every mode. Under XWayland the windows are also found
+through X and the stacking order must agree with the screen. On Wayland itself the program's
+windows are found by what changes on the screen. Input is sent where the compositor's seat can
+be driven: XWayland under mutter and kwin, and weston nested in Xvfb in both modes; elsewhere
+the run ends after the handover. The one line the program says on Wayland is checked everywhere.
 """
 
 import time
 
 from desktop import run
-from harness import (SCREEN_H, SCREEN_W, Board, CheckFailed, bbox, check, log,
-                     menu_rows, near, poll)
-from menu_and_about import ABOUT_SIZE, BUTTONS, About, check_see_through
+from harness import (ABOUT_SIZE, BUTTONS, SCREEN_H, SCREEN_W, About, Board, CheckFailed, bbox,
+                     check, check_exits_cleanly, check_see_through, log, menu_rows, near, poll)
 
 SPLASH_S = 7
 # The handover may take this long after the splash's time is up before it counts as failed.
@@ -28,29 +30,14 @@ CARD_MOVE = (200, 150)
 SHELL_PANEL_H = 40
 
 
-def splash_points(splash):
-    return [(x, y) for y in range(0, splash.height, 37) for x in range(0, 250, 41)]
-
-
-def wait_splash(d, board, assets_splash):
-    if d.xwayland:
-        wid = poll(lambda: (lambda w: w if w and d.mapped(w) else None)(d.window_named("Form2")),
-                   10, interval=0.05, what="the splash window")
-        at = d.elapsed()
-    elif d.can_see_screen():
-        def shown():
-            shot = d.screenshot()
-            return all(near(shot.pixel(288 + x, 136 + y), assets_splash.pixel(x, y), 8)
-                       for x, y in splash_points(assets_splash))
-
-        poll(shown, 10, interval=0.05, what="the splash on screen")
-        at = d.elapsed()
-        wid = None
-    else:
-        return None, None
-    if d.can_see_screen():
-        d.screenshot(save="splash")
-    log(f"splash shown {at:.2f} s after start")
+def wait_splash(d, board):
+    """Waits for the splash on screen, and returns its window (under XWayland) and when it was
+    seen."""
+    shot = board.wait_splash(d)
+    at = d.elapsed()
+    d.save(shot, "splash")
+    wid = d.window_named("Form2") if d.xwayland else None
+    log(f"splash on screen {at:.2f} s after start: its picture and the aqua name")
     return wid, at
 
 
@@ -60,7 +47,7 @@ def board_in_front(d, board, splash_wid):
     how = None
     if d.xwayland:
         board_wid = d.window_named("Form1")
-        if board_wid is None:
+        if board_wid is None or splash_wid is None:
             return None
         if not d.mapped(splash_wid):
             how = "the splash hidden"
@@ -71,12 +58,10 @@ def board_in_front(d, board, splash_wid):
                 how = "the board raised"
             else:
                 return None
-    if d.can_see_screen():
-        shot = d.screenshot()
-        if not board.shows(shot):
-            return None
-        return (how or "the screen") + ", the board on screen"
-    return how
+    shot = d.screenshot()
+    if not board.shows(shot):
+        return None
+    return (how or "the screen") + ", the board on screen"
 
 
 def check_handover(d, board, splash_wid, splash_at):
@@ -98,20 +83,21 @@ def check_handover(d, board, splash_wid, splash_at):
     check(d.elapsed() >= SPLASH_S,
           f"the board came to the front {seen:.2f} s after start, before the splash's time")
     log(f"board in front {seen:.2f} s after start (at the latest): {how}")
-    if d.can_see_screen():
-        # Before the first move the pointer may still rest at the origin.
-        shot = d.screenshot(save="board")
-        pointer = [(0, 0, 32, 32), PARKED_POINTER]
-        board.check_matches(shot, "the board after the handover", skip=pointer)
-    else:
-        d.window_image(d.window_named("Form1"), save="board-window")
+    # Before the first move the pointer may still rest at the origin. A compositor may
+    # animate a window coming up (mutter on Wayland scales it in), so the board is given a
+    # moment to settle before every pixel must be right.
+    pointer = [(0, 0, 32, 32), PARKED_POINTER]
+    shot = d.screenshot()
+    settle = time.monotonic() + 2
+    while len(board.mismatches(shot, skip=pointer)) > 3 and time.monotonic() < settle:
+        time.sleep(0.1)
+        shot = d.screenshot()
+    d.save(shot, "board")
+    board.check_matches(shot, "the board after the handover", skip=pointer)
 
 
 def board_picture(d):
-    """What the board shows: the screen where it can be read, else the board window itself."""
-    if d.can_see_screen():
-        return d.screenshot()
-    return d.window_image(d.window_named("Form1"))
+    return d.screenshot()
 
 
 def check_drag(d, board):
@@ -171,10 +157,9 @@ def check_card(d, assets):
     left, top = d.geometry(wid)[:2]
     off = about.card_mismatch(d.window_image(wid, save="card"), (0, 0))
     check(off < 0.02, f"the about card is not drawn in its window ({off:.0%} differs)")
-    if d.can_see_screen():
-        shot = d.screenshot(save="card-on-screen")
-        off = about.card_mismatch(shot, (left, top))
-        check(off < 0.02, f"the about card is not in front at {left},{top} ({off:.0%} differs)")
+    shot = d.screenshot(save="card-on-screen")
+    off = about.card_mismatch(shot, (left, top))
+    check(off < 0.02, f"the about card is not in front at {left},{top} ({off:.0%} differs)")
     log(f"the about card opened at {left},{top}")
 
     # A window manager that ignores the program's own moves is found out during the first
@@ -194,10 +179,9 @@ def check_card(d, assets):
                                         f"(it is at {d.geometry(wid)[:2]})")
         left, top = moved[:2]
         log(f"the card moved to {left},{top}")
-    if d.can_see_screen():
-        shot = d.screenshot(save="card-moved")
-        off = about.card_mismatch(shot, (left, top))
-        check(off < 0.02, f"the moved card is not drawn at {left},{top} ({off:.0%} differs)")
+    shot = d.screenshot(save="card-moved")
+    off = about.card_mismatch(shot, (left, top))
+    check(off < 0.02, f"the moved card is not drawn at {left},{top} ({off:.0%} differs)")
 
     bx, by, bw, bh = BUTTONS["HemisphereButton2"]
     d.click(left + bx + bw // 2, top + by + bh // 2)
@@ -310,20 +294,14 @@ def check_card_on_screen(d, board):
 def check_exit_on_screen(d, before):
     left, rows = open_menu_on_screen(d, before)
     d.click(left + 30, rows[2])
-    code = poll(lambda: d.program.poll() is not None and (d.program.returncode,), 5,
-                what="the program to exit after Выход")[0]
-    check(code == 0, f"the program exited with code {code} after Выход")
-    log("Выход ended the program with code 0")
+    check_exits_cleanly(d)
 
 
 def check_exit(d):
     known = {w[0] for w in d.viewable_sizes()}
     win, rows = open_menu(d, known)
     d.click(win[1] + 30, win[2] + rows[2])
-    code = poll(lambda: d.program.poll() is not None and (d.program.returncode,), 5,
-                what="the program to exit after Выход")[0]
-    check(code == 0, f"the program exited with code {code} after Выход")
-    log("Выход ended the program with code 0")
+    check_exits_cleanly(d)
 
 
 def check_note(d):
@@ -340,16 +318,7 @@ def check_note(d):
 def scenario(d, binary, assets):
     board = Board(d)
     d.start_program(binary)
-    splash_wid, splash_at = wait_splash(d, board, d.asset("splash.bmp"))
-    if splash_at is None:
-        # Nothing here reads this compositor's screen without XWayland: the program must at
-        # least run past the handover and say its line.
-        time.sleep(SPLASH_S + HANDOVER_GRACE_S)
-        check(d.program_alive(), f"the program has exited: {d.program_stderr()[-1500:]}")
-        check_note(d)
-        log(f"{d.compositor} on Wayland: the screen cannot be read and no input sent here; "
-            f"the program ran past the handover")
-        return
+    splash_wid, splash_at = wait_splash(d, board)
     check_handover(d, board, splash_wid, splash_at)
     check_note(d)
     if not d.can_drive():
