@@ -67,8 +67,8 @@ std::string ColourProblem(xcb_connection_t* c) {
         return {};
       static const char* const names[] = {"StaticGray",  "GrayScale", "StaticColor",
                                           "PseudoColor", "TrueColor", "DirectColor"};
-      return "its screen has " + std::to_string(depths.data->depth) + "-bit " + (kind < 6 ? names[kind] : "unknown") +
-             " colour, and Tabula needs true colour of 15 bits or more";
+      return "its screen is " + std::to_string(depths.data->depth) + "-bit " + (kind < 6 ? names[kind] : "unknown") +
+             "; Tabula needs true colour of 15 bits or more";
     }
   return "its screen's visual is not listed";
 }

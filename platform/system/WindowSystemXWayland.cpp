@@ -6,12 +6,7 @@ namespace {
 
 class TXWaylandWindowSystem : public TX11WindowSystem {
 public:
-  explicit TXWaylandWindowSystem(xcb_connection_t* c) : TX11WindowSystem(c) {
-    // Weston's window manager for its X server names itself so. It keeps no stacking list and
-    // carries out no raise, keeps no window above a window mapped after it, and may ignore a
-    // program's moves of its windows while carrying out a move begun on its side.
-    weston_ = WindowManagerName() == "Weston WM";
-  }
+  using TX11WindowSystem::TX11WindowSystem;
 
   // The X server orders its windows apart from what the compositor shows, so only the window
   // manager's list says anything; without one, as under weston, a raise is not carried out.
@@ -19,7 +14,10 @@ public:
     const TRaise listed = ListedOrder(raised, other);
     return listed == TRaise::Unknown ? TRaise::Refused : listed;
   }
-  bool ShowsLaterWindowsAbove() const override { return !weston_; }
+  // A compositor may start its X server, and the window manager with it, only once a program
+  // connects, so the window manager may not be there yet; until it is, nothing keeps a window
+  // above another.
+  bool ShowsLaterWindowsAbove() const override { return Manager() == TManager::Other; }
   // The window manager is the compositor's, and the order it shows need not be the one it reports.
   bool CanMapBeneath() const override { return false; }
   // The X server need not hand a window's shape on to the compositor.
@@ -27,11 +25,24 @@ public:
   // Others (mutter's) may apply a program's moves late, once the button is released, which must
   // not be taken for ignoring them.
   TWindowMoves Moves() const override {
-    return weston_ ? TWindowMoves::ByProgramUnlessIgnored : TWindowMoves::ByProgram;
+    return Manager() == TManager::Weston ? TWindowMoves::ByProgramUnlessIgnored : TWindowMoves::ByProgram;
   }
 
 private:
-  bool weston_ = false;
+  enum class TManager { None, Weston, Other };
+
+  // Weston's window manager for its X server names itself so. It keeps no stacking list and
+  // carries out no raise, keeps no window above a window mapped after it, and may ignore a
+  // program's moves of its windows while carrying out a move begun on its side.
+  TManager Manager() const {
+    if (manager_ == TManager::None) {
+      const std::string name = WindowManagerName();
+      manager_ = name.empty() ? TManager::None : name == "Weston WM" ? TManager::Weston : TManager::Other;
+    }
+    return manager_;
+  }
+
+  mutable TManager manager_ = TManager::None;
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-"""Starts the real program where no display can be opened and checks that it says so in one
+"""Starts the real program where no display can be opened, or none it can draw on, and checks that it says so in one
 line on standard error and exits with status 1, without aborting.
 
 Usage: no_display.py TABULA ASSETS OUTDIR (the last two are unused; every scenario takes them)
@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def free_display_number():
@@ -25,11 +26,25 @@ def run(binary, environment):
     return subprocess.run([binary], env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
 
 
+def pseudo_colour_server():
+    """An X server whose only screen is 8-bit PseudoColor, which the toolkit cannot draw on."""
+    n = free_display_number() + 1
+    server = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x8", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while not os.path.exists(f"/tmp/.X11-unix/X{n}") and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return server, f":{n}"
+
+
 def main():
     binary = sys.argv[1]
     dead = f":{free_display_number()}"
     runtime = tempfile.mkdtemp(prefix="tabula-no-display-")
+    server, eight_bit = pseudo_colour_server()
     cases = [
+        ("an 8-bit PseudoColor X server", {"DISPLAY": eight_bit},
+         [f"'{eight_bit}'", "8-bit PseudoColor", "true colour", "24-bit colour"]),
         ("DISPLAY unset", {}, ["DISPLAY is not set"]),
         ("a display where no X server runs", {"DISPLAY": dead}, [f"'{dead}'", "no X server answers"]),
         ("a Wayland session whose compositor is gone, no X",
@@ -56,6 +71,8 @@ def main():
         print(f"{what}: {status}\n  stderr: {result.stderr.strip()}", flush=True)
         if problems:
             failures.append(what)
+    server.terminate()
+    server.wait()
     os.rmdir(runtime)
     if failures:
         print("failed: " + ", ".join(failures))

@@ -372,11 +372,15 @@ class Desktop(Processes):
             return []
         return [int(w.strip(), 16) for w in out.split("#", 1)[1].split(",") if w.strip()]
 
-    def window_named(self, title):
-        """The window with the given title, wherever it lies in the tree."""
-        for line in self.x("xwininfo", "-name", title).splitlines():
-            if "Window id:" in line:
-                return int(line.split("Window id:")[1].split()[0], 16)
+    def window_with_role(self, caption):
+        """The program's window whose role is the caption its definition gives it ("Form1"...),
+        wherever it lies in the tree. Every window is titled with the program's name."""
+        for line in self.x("xwininfo", "-root", "-tree").splitlines():
+            if '"Tabula"' not in line:
+                continue
+            wid = int(line.split()[0], 16)
+            if f'"{caption}"' in self.x("xprop", "-id", hex(wid), "WM_WINDOW_ROLE"):
+                return wid
         return None
 
     def mapped(self, wid):

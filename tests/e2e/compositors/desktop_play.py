@@ -36,7 +36,7 @@ def wait_splash(d, board):
     shot = board.wait_splash(d)
     at = d.elapsed()
     d.save(shot, "splash")
-    wid = d.window_named("Form2") if d.xwayland else None
+    wid = d.window_with_role("Form2") if d.xwayland else None
     log(f"splash on screen {at:.2f} s after start: its picture and the aqua name")
     return wid, at
 
@@ -46,7 +46,7 @@ def board_in_front(d, board, splash_wid):
     and by the screen where it can be read. Returns what showed it, or None."""
     how = None
     if d.xwayland:
-        board_wid = d.window_named("Form1")
+        board_wid = d.window_with_role("Form1")
         if board_wid is None or splash_wid is None:
             return None
         if not d.mapped(splash_wid):
@@ -149,7 +149,7 @@ def check_card(d, assets):
     d.click(win[1] + 30, win[2] + rows[1])
 
     def card():
-        wid = d.window_named("Form3")
+        wid = d.window_with_role("Form3")
         return wid if wid and d.mapped(wid) and tuple(d.geometry(wid)[2:]) == ABOUT_SIZE else None
 
     wid = poll(card, 3, interval=0.05, what="the about card")
