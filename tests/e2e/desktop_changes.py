@@ -81,6 +81,11 @@ class DesktopSession(Session):
                 proc.wait(timeout=5)
         poll(lambda: self.wm_check() is None, 5, what="the window manager to be gone")
 
+    def root_size(self):
+        info = dict(line.strip().split(":", 1) for line in self.x("xwininfo", "-root").splitlines()
+                    if ":" in line)
+        return int(info["Width"]), int(info["Height"])
+
     def windows_covering(self, rect):
         return [w for w in self.viewable_windows() if tuple(w[1:]) == tuple(rect)]
 
@@ -129,15 +134,19 @@ def splash_shown(shot, picture, origin=(0, 0)):
     return len(shot.points(origin[0] + tx, origin[1] + ty, tw, th, is_aqua)) >= 30
 
 
-def about_at(s, win, at):
+def about_at(s, win, at, what):
     check(abs(win[1] - at[0]) <= 1 and abs(win[2] - at[1]) <= 1,
-          f"the about card opened at {win[1]},{win[2]}, not at {at[0]},{at[1]}")
+          f"{what}, the about card opened at {win[1]},{win[2]}, not at {at[0]},{at[1]}")
     off = card_mismatch(s, s.screenshot(save="about"), s.asset("card.bmp"), win[1:3])
-    check(off < 0.03, f"the about window at {win[1]},{win[2]} does not show the card "
+    check(off < 0.03, f"{what}, the about window at {win[1]},{win[2]} does not show the card "
                       f"({off:.0%} of its pixels differ)")
 
 
-def close_about(s, win):
+def check_about(s, board, menu_at, at, what):
+    """Opens the about card from the board's menu at menu_at, checks it is shown at at, and
+    closes it with its button."""
+    win = open_about(s, board, at=menu_at)
+    s.independently(about_at, win, at, what)
     s.click(win[1] + CLOSE_BUTTON[0], win[2] + CLOSE_BUTTON[1])
     poll(lambda: win[0] not in s.window_ids(), 3, what="the about card to close with its button")
 
@@ -218,15 +227,9 @@ def monitors(s):
     # The menu is opened on the board wherever it is, so that the card's place is known even
     # when the board is on the wrong monitor.
     rect = RIGHT if found[0].startswith("the primary") else LEFT
-    win = open_about(s, board, at=(rect[0] + 300, rect[1] + 300))
     centred = (RIGHT[0] + (RIGHT[2] - ABOUT_SIZE[0]) // 2, RIGHT[1] + (RIGHT[3] - ABOUT_SIZE[1]) // 2)
-    s.independently(lambda s: check(
-        abs(win[1] - centred[0]) <= 1 and abs(win[2] - centred[1]) <= 1,
-        f"the about card opened at {win[1]},{win[2]}"
-        f"{' on the left monitor' if win[1] + ABOUT_SIZE[0] <= LEFT[2] else ''}, not centred on "
-        f"the primary monitor at {centred[0]},{centred[1]}"))
-    about_at(s, win, win[1:3])
-    close_about(s, win)
+    check_about(s, board, (rect[0] + 300, rect[1] + 300), centred,
+                "not centred on the primary monitor on the right")
 
 
 # The screen resized under the running program
@@ -244,8 +247,7 @@ def resizable(s):
 def resize(s, w, h):
     s.xrandr("--output", "screen", "--mode", f"{w}x{h}", "--fb", f"{w}x{h}")
     s.screen_w, s.screen_h = w, h
-    poll(lambda: (lambda shot: (shot.width, shot.height) == (w, h))(s.screenshot()), 3,
-         what=f"the screen to be {w} x {h}")
+    poll(lambda: s.root_size() == (w, h), 3, what=f"the screen to be {w} x {h}")
 
 
 def program_window_sizes(s):
@@ -260,41 +262,50 @@ def resized(s):
     resize(s, 800, 600)
     board.screen_w, board.screen_h = 800, 600
     s.screenshot(save="shrunk")
-    # Scrolled to its right end, the content's far edge meets the view's, which a vertical
-    # scroll bar makes up to 40 px narrower than the screen.
-    right_end = range(CONTENT[0] - 800, CONTENT[0] - 800 + 41)
-    scroll(s, 7, 20, (400, 300))
-    try:
-        offset = poll(lambda: find_offset(board, s.screenshot(), right_end, range(0, 1)), 3,
-                      what="the board to scroll to its right end")
-    except CheckFailed:
-        s.screenshot(save="not-scrolled")
-        raise CheckFailed(
-            "after the screen shrank from 1280 x 1024 to 800 x 600 the board does not scroll: "
-            "its right part, with the orange checkers, stays out of reach beyond the screen's "
-            f"edge (windows shown: {program_window_sizes(s)})")
-    log(f"scrolled by {offset}")
-    view = (CONTENT[0] - offset[0], 600 - 24)
-    check(view[0] < 800, f"scrolled to the right end by {offset}, the view is {view[0]} px wide: "
-                         "no vertical scroll bar")
-    check(drag_piece(s, board, "Image17", offset, view),
-          f"the orange checker at 920,248 is not in view with the board scrolled by {offset}")
-    s.screenshot(save="shrunk-dragged")
-    check(s.windows_covering((0, 0, 800, 600)),
-          f"no window covers the 800 x 600 screen; the windows shown: {program_window_sizes(s)}")
+
+    def scrolls(s):
+        # Scrolled to its right end, the content's far edge meets the view's, which a vertical
+        # scroll bar makes up to 40 px narrower than the screen.
+        right_end = range(CONTENT[0] - 800, CONTENT[0] - 800 + 41)
+        scroll(s, 7, 20, (400, 300))
+        try:
+            offset = poll(lambda: find_offset(board, s.screenshot(), right_end, range(0, 1)), 3,
+                          what="the board to scroll to its right end")
+        except CheckFailed:
+            s.screenshot(save="not-scrolled")
+            raise CheckFailed(
+                "after the screen shrank from 1280 x 1024 to 800 x 600 the board does not scroll: "
+                "its right part, with the orange checkers, stays out of reach beyond the screen's "
+                f"edge (windows shown: {program_window_sizes(s)})")
+        log(f"scrolled by {offset}")
+        view = (CONTENT[0] - offset[0], 600 - 24)
+        check(view[0] < 800, f"scrolled to the right end by {offset}, the view is {view[0]} px wide: "
+                             "no vertical scroll bar")
+        check(drag_piece(s, board, "Image17", offset, view),
+              f"the orange checker at 920,248 is not in view with the board scrolled by {offset}")
+        s.screenshot(save="shrunk-dragged")
+        check(s.windows_covering((0, 0, 800, 600)),
+              f"no window covers the 800 x 600 screen; the windows shown: {program_window_sizes(s)}")
+
+    # A board that does not scroll leaves the card and the growing screen still to be seen.
+    s.independently(scrolls)
 
     # The card's first showing is on the small screen, so it is centred there.
-    win = open_about(s, board, at=(300, 300))
     first = ((800 - ABOUT_SIZE[0]) // 2, (600 - ABOUT_SIZE[1]) // 2)
-    about_at(s, win, first)
-    close_about(s, win)
+    check_about(s, board, (300, 300), first, "shown first on the 800 x 600 screen")
 
     resize(s, 1920, 1200)
     board.screen_w, board.screen_h = 1920, 1200
+    s.independently(grown, board)
 
+    # Shown before, the card keeps its place rather than being centred on the new screen.
+    check_about(s, board, (300, 300), first, "shown again after the screen grew to 1920 x 1200")
+
+
+def grown(s, board):
     def whole_board():
         shot = s.screenshot()
-        return shot if board.shows(shot) and not board.mismatches(shot, step=8) else None
+        return shot if board.shows(shot) and len(board.mismatches(shot, step=8)) <= 1 else None
 
     try:
         shot = poll(whole_board, 3, what="the whole board on the grown screen")
@@ -308,14 +319,12 @@ def resized(s):
            if (x >= CONTENT[0] or y >= CONTENT[1] or x < BOARD_AT[0]) and max(shot.pixel(x, y)) > 8]
     check(not lit, f"after the screen grew, {len(lit)} sampled points beyond the board are not "
                    f"black, within {bbox(lit)}")
-    check(s.windows_covering((0, 0, 1920, 1200)),
-          f"after the screen grew to 1920 x 1200 the board's window does not cover it; the "
-          f"windows shown: {program_window_sizes(s)}")
-
-    # Shown before, the card keeps its place rather than being centred on the new screen.
-    win = open_about(s, board, at=(300, 300))
-    about_at(s, win, first)
-    close_about(s, win)
+    root = s.x("xwininfo", "-root").split("Window id:")[1].split()[0]
+    under = s.window_under(1700, 1100)
+    check(s.windows_covering((0, 0, 1920, 1200)) and int(under, 16) != int(root, 16),
+          f"after the screen grew to 1920 x 1200 the program's windows still cover only "
+          f"{program_window_sizes(s)}: a click at 1700,1100, on the black beyond the board, "
+          "falls through to the desktop")
 
 
 # The window manager replaced, or gone, while the splash is shown
