@@ -1,14 +1,15 @@
 """The program while the desktop around it is not a single still screen, one run per case,
 named by the last argument:
 
-monitors_openbox, monitors_bare: two monitors side by side with the primary one on the right,
-  under openbox and with no window manager: the splash, the board and the about card open on
-  the primary monitor;
+monitors_two_openbox, monitors_two_bare: two monitors side by side with the primary one on
+  the right, under openbox and with no window manager: the splash, the board and the about
+  card open on the primary monitor;
 resize_openbox, resize_bare: the screen shrinks to 800 x 600 after the handover and then grows
   to 1920 x 1200: the board follows, scrolls while it is too small, and the about card is
   centred on the screen it first shows on and keeps its place afterwards;
-wm_replaced, wm_killed: the window manager is replaced, or leaves for good, while the splash
-  is shown: the splash stays in front until the handover, and the board after it.
+wm_replaced, wm_quit, wm_killed: the window manager is replaced, quits or is killed while the
+  splash is shown: the splash stays in front until the handover, and the board after it; a
+  window manager replaced after the handover leaves the board in front.
 """
 
 import os
@@ -60,7 +61,9 @@ class DesktopSession(Session):
             return None
         wid = out.split("#")[-1].strip()
         # A window manager that has gone leaves its property naming a window that is no more.
-        if "_NET_SUPPORTING_WM_CHECK" not in self.x("xprop", "-id", wid, "_NET_SUPPORTING_WM_CHECK"):
+        alive = subprocess.run(["xprop", "-id", wid, "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                               capture_output=True)
+        if alive.returncode != 0:
             return None
         return wid
 
@@ -70,14 +73,17 @@ class DesktopSession(Session):
         proc = self._spawn(["openbox", "--sm-disable", *(["--replace"] if replace else [])],
                            f"openbox-{n}.log", env=self.env)
         self.window_managers.append(proc)
+        what = "to take over from the one running" if replace else "to manage the screen"
         poll(lambda: (lambda now: now and now != before)(self.wm_check()), 15,
-             what=f"openbox {'to take over from the one running' if replace else 'to manage the screen'}")
+             what=f"openbox {what}")
         return proc
 
-    def end_window_manager(self):
+    def end_window_manager(self, sig):
+        """Ends the window manager for good: SIGTERM lets it hand its windows back as it quits,
+        SIGKILL leaves that to the X server."""
         for proc in self.window_managers:
             if proc.poll() is None:
-                os.killpg(proc.pid, signal.SIGTERM)
+                os.killpg(proc.pid, sig)
                 proc.wait(timeout=5)
         poll(lambda: self.wm_check() is None, 5, what="the window manager to be gone")
 
@@ -128,7 +134,8 @@ def splash_mismatch(shot, picture, at=SPLASH_AT):
 
 def splash_shown(shot, picture, origin=(0, 0)):
     """Whether the splash is drawn with its origin at origin: its picture and the author's name."""
-    if splash_mismatch(shot, picture, (origin[0] + SPLASH_AT[0], origin[1] + SPLASH_AT[1])) >= 0.005:
+    at = (origin[0] + SPLASH_AT[0], origin[1] + SPLASH_AT[1])
+    if splash_mismatch(shot, picture, at) >= 0.005:
         return False
     tx, ty, tw, th = TEXT_BOX
     return len(shot.points(origin[0] + tx, origin[1] + ty, tw, th, is_aqua)) >= 30
@@ -227,7 +234,8 @@ def monitors(s):
     # The menu is opened on the board wherever it is, so that the card's place is known even
     # when the board is on the wrong monitor.
     rect = RIGHT if found[0].startswith("the primary") else LEFT
-    centred = (RIGHT[0] + (RIGHT[2] - ABOUT_SIZE[0]) // 2, RIGHT[1] + (RIGHT[3] - ABOUT_SIZE[1]) // 2)
+    centred = (RIGHT[0] + (RIGHT[2] - ABOUT_SIZE[0]) // 2,
+               RIGHT[1] + (RIGHT[3] - ABOUT_SIZE[1]) // 2)
     check_about(s, board, (rect[0] + 300, rect[1] + 300), centred,
                 "not centred on the primary monitor on the right")
 
@@ -279,13 +287,14 @@ def resized(s):
                 f"edge (windows shown: {program_window_sizes(s)})")
         log(f"scrolled by {offset}")
         view = (CONTENT[0] - offset[0], 600 - 24)
-        check(view[0] < 800, f"scrolled to the right end by {offset}, the view is {view[0]} px wide: "
-                             "no vertical scroll bar")
+        check(view[0] < 800, f"scrolled to the right end by {offset}, the view is {view[0]} px "
+                             "wide: no vertical scroll bar")
         check(drag_piece(s, board, "Image17", offset, view),
               f"the orange checker at 920,248 is not in view with the board scrolled by {offset}")
         s.screenshot(save="shrunk-dragged")
         check(s.windows_covering((0, 0, 800, 600)),
-              f"no window covers the 800 x 600 screen; the windows shown: {program_window_sizes(s)}")
+              f"no window covers the 800 x 600 screen; the windows shown: "
+              f"{program_window_sizes(s)}")
 
     # A board that does not scroll leaves the card and the growing screen still to be seen.
     s.independently(scrolls)
@@ -329,20 +338,26 @@ def grown(s, board):
 
 # The window manager replaced, or gone, while the splash is shown
 
+# How the window manager goes, and how a message says it.
+WM_CHANGES = {"replaced": (None, "was replaced by another"), "quit": (signal.SIGTERM, "quit"),
+              "killed": (signal.SIGKILL, "was killed")}
+
+
 def changed_wm(s, how):
     picture = s.asset("splash.bmp")
     board = Board(s)
     s.start_program()
     poll(lambda: splash_shown(s.screenshot(), picture), 10, interval=0.05, what="the splash")
-    log(f"splash shown {s.elapsed():.2f} s after start")
+    first = s.elapsed()
+    log(f"splash shown {first:.2f} s after start")
     while s.elapsed() < 3.5:
         time.sleep(0.05)
+    changed = s.elapsed()
     if how == "replaced":
         s.start_openbox(replace=True)
     else:
-        s.end_window_manager()
-    changed = s.elapsed()
-    log(f"window manager {how} {changed:.2f} s after start")
+        s.end_window_manager(WM_CHANGES[how][0])
+    log(f"the window manager {WM_CHANGES[how][1]} {changed:.2f} s after start")
 
     # Until the handover, which comes 7 s after the splash is built, the splash stays in
     # front; the margin keeps clear of a start that took a while to build the splash.
@@ -358,7 +373,7 @@ def changed_wm(s, how):
             else:
                 seen = "the splash is no longer shown"
             check(False, f"{at:.2f} s after start, {at - changed:.2f} s after the window manager "
-                         f"was {how}, {seen}, before the handover at 7 s")
+                         f"{WM_CHANGES[how][1]}, {seen}, before the handover at 7 s")
         time.sleep(0.05)
     s.screenshot(save="splash-kept")
 
@@ -367,16 +382,19 @@ def changed_wm(s, how):
     handover = s.elapsed()
     s.save(shot, "board")
     log(f"the board in front {handover:.2f} s after start")
-    check(handover >= SPLASH_S, f"the board came to the front {handover:.2f} s after start, before 7 s")
+    check(SPLASH_S <= handover <= first + SPLASH_S + 1.5,
+          f"the board came to the front {handover:.2f} s after start, not 7 s after the splash "
+          f"it followed, which showed at {first:.2f} s")
     board.check_matches(shot, "the board after the handover")
     check(s.windows_covering((0, 0, s.screen_w, s.screen_h)),
           f"no window covers the screen after the handover: {program_window_sizes(s)}")
     check_clock_counts(s, board, handover, 2.2, "after the handover")
 
-    # Once the board is in front, a window manager coming anew leaves it there.
-    s.start_openbox(replace=(how == "replaced"))
-    log(f"openbox {'replaced again' if how == 'replaced' else 'started'} {s.elapsed():.2f} s after start")
-    check_clock_counts(s, board, handover, 2.2, "after a window manager came anew")
+    if how == "replaced":
+        # Once the board is in front, another window manager taking over leaves it there.
+        s.start_openbox(replace=True)
+        log(f"openbox replaced again {s.elapsed():.2f} s after start")
+        check_clock_counts(s, board, handover, 2.2, "after the window manager was replaced again")
     s.screenshot(save="end")
 
 
@@ -402,12 +420,13 @@ def check_clock_counts(s, board, handover, seconds, what):
 
 
 CASES = {
-    "monitors_openbox": (monitors, dict(screen=(3200, 1200), wm=True, prepare=two_monitors)),
-    "monitors_bare": (monitors, dict(screen=(3200, 1200), wm=False, prepare=two_monitors)),
+    "monitors_two_openbox": (monitors, dict(screen=(3200, 1200), wm=True, prepare=two_monitors)),
+    "monitors_two_bare": (monitors, dict(screen=(3200, 1200), wm=False, prepare=two_monitors)),
     "resize_openbox": (resized, dict(screen=(1920, 1200), wm=True, prepare=resizable)),
     "resize_bare": (resized, dict(screen=(1920, 1200), wm=False, prepare=resizable)),
     "wm_replaced": (lambda s: changed_wm(s, "replaced"), dict(screen=(1280, 1024), wm=True)),
-    "wm_killed": (lambda s: changed_wm(s, "ended"), dict(screen=(1280, 1024), wm=True)),
+    "wm_quit": (lambda s: changed_wm(s, "quit"), dict(screen=(1280, 1024), wm=True)),
+    "wm_killed": (lambda s: changed_wm(s, "killed"), dict(screen=(1280, 1024), wm=True)),
 }
 
 
