@@ -266,6 +266,10 @@ def resized(s):
     board = Board(s)
     s.start_program()
     s.save(board.wait_handover(s), "board")
+    # The screen changes once the handover is over, as the clock's first tick shows; a change
+    # in the same moment as the handover is another case.
+    poll(lambda: (clock_value(board.read_clock(s.screenshot())[1]) or 0) >= 1, 3,
+         what="the clock's first tick after the handover")
 
     resize(s, 800, 600)
     board.screen_w, board.screen_h = 800, 600
