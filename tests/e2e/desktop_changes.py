@@ -31,6 +31,9 @@ SPLASH_S = 7.0
 # that it may leave out, replace or end.
 
 class DesktopSession(Session):
+    # The harness's session always starts openbox; this one starts the X server the same way,
+    # then sets up its monitors before any window manager or program reads them.
+
     def __init__(self, binary, assets, outdir, name, screen, wm, prepare=None):
         super().__init__(binary, assets, outdir, name, screen=screen)
         self.wm = wm
@@ -97,12 +100,10 @@ class DesktopSession(Session):
 
 
 class View:
-    """One rectangle of the screen seen as a screen of its own, for the harness's Board."""
+    """One monitor seen as a screen of its own, for the harness's Board."""
 
-    def __init__(self, session, rect, name):
-        self.session = session
+    def __init__(self, session, rect):
         self.rect = rect
-        self.name = name
         self.scale = 1
         self.screen_w, self.screen_h = rect[2], rect[3]
         self.asset = session.asset
@@ -110,9 +111,6 @@ class View:
 
     def crop(self, shot):
         return shot.crop(*self.rect)
-
-    def screenshot(self, save=None):
-        return self.crop(self.session.screenshot(save))
 
 
 def splash_mismatch(shot, picture, at=SPLASH_AT):
@@ -143,9 +141,9 @@ def splash_shown(shot, picture, origin=(0, 0)):
 
 def about_at(s, win, at, what):
     check(abs(win[1] - at[0]) <= 1 and abs(win[2] - at[1]) <= 1,
-          f"{what}, the about card opened at {win[1]},{win[2]}, not at {at[0]},{at[1]}")
+          f"the about card opened at {win[1]},{win[2]}, not at {at[0]},{at[1]}, {what}")
     off = card_mismatch(s, s.screenshot(save="about"), s.asset("card.bmp"), win[1:3])
-    check(off < 0.03, f"{what}, the about window at {win[1]},{win[2]} does not show the card "
+    check(off < 0.03, f"the about window at {win[1]},{win[2]} does not show the card "
                       f"({off:.0%} of its pixels differ)")
 
 
@@ -185,9 +183,9 @@ def where(shot, shows):
 
 def monitors(s):
     picture = s.asset("splash.bmp")
-    right = View(s, RIGHT, "right")
+    right = View(s, RIGHT)
     board = Board(right)
-    boards = {rect: Board(View(s, rect, name)) for name, rect in MONITORS.items()}
+    boards = {rect: Board(View(s, rect)) for name, rect in MONITORS.items()}
     s.start_program()
 
     def splash_somewhere():
@@ -237,7 +235,7 @@ def monitors(s):
     centred = (RIGHT[0] + (RIGHT[2] - ABOUT_SIZE[0]) // 2,
                RIGHT[1] + (RIGHT[3] - ABOUT_SIZE[1]) // 2)
     check_about(s, board, (rect[0] + 300, rect[1] + 300), centred,
-                "not centred on the primary monitor on the right")
+                "centred on the primary monitor on the right")
 
 
 # The screen resized under the running program
@@ -305,14 +303,15 @@ def resized(s):
 
     # The card's first showing is on the small screen, so it is centred there.
     first = ((800 - ABOUT_SIZE[0]) // 2, (600 - ABOUT_SIZE[1]) // 2)
-    check_about(s, board, (300, 300), first, "shown first on the 800 x 600 screen")
+    check_about(s, board, (300, 300), first, "centred on the 800 x 600 screen of its first showing")
 
     resize(s, 1920, 1200)
     board.screen_w, board.screen_h = 1920, 1200
     s.independently(grown, board)
 
     # Shown before, the card keeps its place rather than being centred on the new screen.
-    check_about(s, board, (300, 300), first, "shown again after the screen grew to 1920 x 1200")
+    check_about(s, board, (300, 300), first,
+                "where it was first shown, when opened again after the screen grew to 1920 x 1200")
 
 
 def grown(s, board):
