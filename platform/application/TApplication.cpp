@@ -62,13 +62,13 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
     HoldWorkUntilFirstFrame();
   }
   qApp->setQuitOnLastWindowClosed(false);
-  // The name of the menu entry, by which a Wayland compositor finds the program's icon.
+  // The name of the menu entry, by which a compositor that reads no icon from the windows finds
+  // the program's.
   QGuiApplication::setDesktopFileName(QStringLiteral(TABULA_APP_ID));
   Application = this;
   SetDispatchHook(this);
-  if (!WindowSystem().CanRaiseOwnWindows())
-    std::fprintf(stderr, "tabula: on Wayland a program cannot raise its own windows; a window shown over the "
-                         "main window hides it instead\n");
+  if (const std::string notice = WindowSystem().Limits(); !notice.empty())
+    std::fprintf(stderr, "tabula: %s\n", notice.c_str());
 }
 
 TApplication::~TApplication() {
@@ -132,7 +132,7 @@ int TApplication::Run() {
     DeferUntilFirstFrame([shown] {
       for (QWidget* w : shown)
         if (w) {
-          // Under some window managers (weston's) a held window is exposed only while it is
+          // Under some window managers a held window is exposed only while it is
           // held, and the update that enabling schedules never paints it: it is painted here.
           w->setUpdatesEnabled(true);
           w->repaint();

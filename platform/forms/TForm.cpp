@@ -66,7 +66,12 @@ TForm::TForm(TComponent* owner, const char* kind, const char* definition)
   SetColor(clBtnFace);
   setWindowTitle(kProgramName);
   WindowSystem().OnScreenChange(this, [this] { FollowScreen(); });
-  WindowSystem().OnWindowManagerChange(this, [] { RestackAll(); });
+  // The windows are stacked again together, once for all of them.
+  static QPointer<QObject> restacking;
+  if (restacking != qApp) {
+    restacking = qApp;
+    WindowSystem().OnWindowManagerChange(qApp, [] { RestackAll(); });
+  }
 }
 
 TForm::~TForm() {
@@ -255,8 +260,14 @@ void TForm::RestackAll() {
       system.KeepBelowWhenMapped(form->windowHandle());
       form->lower();
     }
+  TForm* top = nullptr;
   for (const QPointer<TForm>& form : order)
-    if (form && form->isVisible() && !form->keptBelow_) form->raise();
+    if (form && form->isVisible() && !form->keptBelow_) {
+      form->raise();
+      top = form;
+    }
+  // A window manager that takes over lifts the window it makes active.
+  if (top) top->activateWindow();
   system.Flush();
 }
 

@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QBackingStore;
@@ -76,6 +77,10 @@ public:
 
   // Whether themed cursors are animated in the program's own process.
   virtual bool CursorsAnimateInProcess() const { return false; }
+
+  // What the player should know of what the window system does not let the program do, in one
+  // line; empty where it lets it do all it needs.
+  virtual std::string Limits() const { return {}; }
 
   // Whether a message box can be seen at all.
   virtual bool ShowsMessageBoxes() const { return true; }

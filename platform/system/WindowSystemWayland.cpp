@@ -7,6 +7,9 @@ namespace {
 class TWaylandWindowSystem : public TWindowSystem {
 public:
   bool CanRaiseOwnWindows() const override { return false; }
+  std::string Limits() const override {
+    return "on Wayland a program cannot raise its own windows; a window shown over the main window hides it instead";
+  }
   // A window mapped before the main one lies over it, and nothing can bring the main one up.
   bool ShowsLaterWindowsAbove() const override { return false; }
   TWindowMoves Moves() const override { return TWindowMoves::ByWindowSystem; }

@@ -103,6 +103,16 @@ TRaise Order(const std::vector<xcb_window_t>& bottomToTop, xcb_window_t upper, x
 
 bool Native(const QWindow* window) { return window && window->handle(); }
 
+// Whether a window manager runs: the window it names on the root still exists. One that was
+// killed leaves its properties on the root behind.
+bool ManagerRunning(xcb_connection_t* c) {
+  const std::vector<xcb_window_t> check = RootWindowList(c, RootOf(c), "_NET_SUPPORTING_WM_CHECK");
+  if (check.empty()) return false;
+  xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, check.front()), nullptr);
+  free(reply);
+  return reply != nullptr;
+}
+
 // Adds or takes away window-manager states (_NET_WM_STATE_...) of a window.
 void ChangeStates(xcb_connection_t* c, QWindow* window, bool add, std::initializer_list<const char*> names) {
   if (!window) return;
@@ -123,9 +133,10 @@ void ChangeStates(xcb_connection_t* c, QWindow* window, bool add, std::initializ
   const xcb_atom_t property = atoms[0];
   const std::vector<xcb_atom_t> states(atoms.begin() + 1, atoms.end());
   const auto id = xcb_window_t(window->winId());
-  if (!window->isVisible()) {
-    // Not mapped: its states are the program's to write. The toolkit adds its own to what it
-    // finds when it maps the window.
+  if (!window->isVisible() || !ManagerRunning(c)) {
+    // Not mapped, or with no window manager to ask: its states are the program's to write, and
+    // the next window manager reads them. The toolkit adds its own to what it finds when it
+    // maps the window.
     xcb_get_property_reply_t* reply =
         xcb_get_property_reply(c, xcb_get_property(c, 0, id, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
     std::vector<xcb_atom_t> kept;
@@ -160,8 +171,9 @@ void ChangeStates(xcb_connection_t* c, QWindow* window, bool add, std::initializ
 
 // A window manager that goes hands the windows back to the root, and one that takes over puts
 // them into frames of its own: both show as the program's windows changing parent. Once one of
-// the program's mapped windows has been handed back to the root, every such change restarts a
-// short wait, after which the watchers are told.
+// the program's mapped windows has been handed back to the root, the watchers are told of every
+// such change at once, before the toolkit paints what the change uncovered, and once more when
+// the changes have settled.
 class TX11WindowSystem::TReparentWatch : public QAbstractNativeEventFilter {
 public:
   TReparentWatch(TX11WindowSystem* owner, xcb_window_t root) : owner_(owner), root_(root) {
@@ -180,7 +192,9 @@ public:
     if ((event->response_type & 0x7f) != XCB_REPARENT_NOTIFY) return false;
     const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
     if (reparent->parent == root_ && MappedWindow(reparent->window)) changing_ = true;
-    if (changing_) settle_.start();
+    if (!changing_) return false;
+    owner_->WindowManagerChanged();
+    settle_.start();
     return false;
   }
 
@@ -210,7 +224,7 @@ void TX11WindowSystem::Flush() { xcb_flush(c_); }
 TRaise TX11WindowSystem::ListedOrder(const QWindow* raised, const QWindow* other) const {
   if (!Native(raised) || !Native(other)) return TRaise::Unknown;
   const xcb_window_t root = RootOf(c_);
-  if (root == XCB_NONE) return TRaise::Unknown;
+  if (root == XCB_NONE || !ManagerRunning(c_)) return TRaise::Unknown;
   return Order(RootWindowList(c_, root, "_NET_CLIENT_LIST_STACKING"), xcb_window_t(raised->winId()),
                xcb_window_t(other->winId()));
 }
