@@ -19,7 +19,7 @@ import sys
 import time
 
 from harness import (BOARD_AT, SPLASH_AT, TEXT_BOX, Board, CheckFailed, Session, bbox, check,
-                     clock_value, is_aqua, log, near, poll)
+                     clock_value, is_aqua, log, near, poll, run_in)
 from screens import CONTENT, card_mismatch, drag_piece, find_offset, open_about, scroll
 
 ABOUT_SIZE = (383, 252)
@@ -439,23 +439,7 @@ def main():
     binary, assets, outdir, case = sys.argv[1:5]
     scenario, setup = CASES[case]
     name = f"desktop-{case}"
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
-    began = time.monotonic()
-    try:
-        with DesktopSession(binary, assets, outdir, name, **setup) as session:
-            try:
-                scenario(session)
-            except CheckFailed:
-                if session.program_alive():
-                    session.screenshot(save="failure")
-                raise
-            check(not session.failures, f"{len(session.failures)} step(s) failed, see above")
-    except CheckFailed as failure:
-        log(f"FAIL: {failure}")
-        log(f"(screenshots and logs in {os.path.join(outdir, name)})")
-        sys.exit(1)
-    log(f"PASS ({time.monotonic() - began:.1f} s)")
-
+    run_in(lambda: DesktopSession(binary, assets, outdir, name, **setup), scenario, os.path.join(outdir, name))
 
 if __name__ == "__main__":
     main()
