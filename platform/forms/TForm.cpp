@@ -274,12 +274,18 @@ void TForm::RestackAll() {
 void TForm::TakeTaskBar() {
   // The window switcher offers one window of the program: the one last brought to the front,
   // not a window it owns.
-  TWindowSystem& system = WindowSystem();
   if (windowModality() != Qt::NonModal) return;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* form = dynamic_cast<TForm*>(w); form && form != this && form->windowHandle())
-      system.SetInTaskBar(form->windowHandle(), false);
-  system.SetInTaskBar(windowHandle(), true);
+    if (auto* form = dynamic_cast<TForm*>(w); form && form != this) form->SetInTaskBar(false);
+  SetInTaskBar(true);
+}
+
+void TForm::SetInTaskBar(bool shown) {
+  // Each change costs the window system's round trips, and start-up shows the main window while
+  // nothing has changed yet.
+  if (shown == inTaskBar_ || !windowHandle()) return;
+  inTaskBar_ = shown;
+  WindowSystem().SetInTaskBar(windowHandle(), shown);
 }
 
 void TForm::MapWindow() {
@@ -317,7 +323,7 @@ void TForm::MapBeneath() {
   setAttribute(Qt::WA_ShowWithoutActivating);
   winId();
   WindowSystem().KeepBelowWhenMapped(windowHandle());
-  WindowSystem().SetInTaskBar(windowHandle(), false);
+  SetInTaskBar(false);
   keptBelow_ = true;
   MapWindow();
   WindowSystem().Flush();

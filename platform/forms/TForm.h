@@ -118,6 +118,7 @@ private:
   bool HoldUntilNextFrame();
   void FollowScreen();
   void TakeTaskBar();
+  void SetInTaskBar(bool shown);
   static QRect ScreenArea();
   static void RestackAll();
 
@@ -141,6 +142,8 @@ private:
   bool placed_ = false;
   // Mapped beneath the other windows at start-up, until it is next shown.
   bool keptBelow_ = false;
+  // Whether the window stands in the task bar, as every window does until told otherwise.
+  bool inTaskBar_ = true;
   // When the window last drew, so that it draws at most once a frame of the screen.
   QElapsedTimer lastFrame_;
   bool frameHeld_ = false;

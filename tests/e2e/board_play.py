@@ -67,6 +67,9 @@ def splash_and_handover(s, board):
     shot.crop(248, 96, 580, 530).save(os.path.join(s.assets, os.pardir, "docs", "splash.png"))
     log(f"splash shown {first:.2f} s after start")
 
+    offered = task_bar(s)
+    check(offered == ["Form2"], f"during the splash the task bar offers {offered}, not the splash alone")
+
     # The board is already built behind the splash; input on the splash must not reach it.
     known = s.window_ids()
     s.drag(144, 499, 400, 620)
@@ -240,6 +243,24 @@ def check_clock(s, board, handover):
     log(f"clock counted {distinct[0]}..{distinct[-1]} s")
 
 
+def task_bar(s):
+    """The roles of the program's windows that the task bar and the window switcher offer: those
+    mapped and not marked to be skipped. Each must be titled with the program's name and carry
+    its icon."""
+    offered = []
+    for line in s.x("xwininfo", "-root", "-tree").splitlines():
+        if '"Tabula"' not in line:
+            continue
+        wid = line.split()[0]
+        props = s.x("xprop", "-id", wid, "WM_WINDOW_ROLE", "_NET_WM_STATE", "WM_STATE")
+        if "Normal" not in props.split("WM_STATE(WM_STATE)")[-1] or "SKIP_TASKBAR" in props:
+            continue
+        role = props.split("WM_WINDOW_ROLE(STRING) = ", 1)[-1].split("\n", 1)[0].strip('"')
+        check("Icon (" in s.x("xprop", "-id", wid, "_NET_WM_ICON"), f"the window {role} has no icon")
+        offered.append(role)
+    return sorted(offered)
+
+
 def scenario(s):
     board = Board(s)
     s.start_program()
@@ -250,6 +271,8 @@ def scenario(s):
     picture = shot.crop(0, 0, 1029, 780)
     picture.save(os.path.join(s.outdir, "board.png"))
     zero = check_full_board(s, board, shot)
+    offered = task_bar(s)
+    check(offered == ["Form1"], f"after the handover the task bar offers {offered}, not the board alone")
     # The README shows the board as the program really draws it, so only a checked one.
     picture.save(os.path.join(s.assets, os.pardir, "docs", "board.png"))
 
