@@ -162,6 +162,13 @@ void TForm::UpdateExtent() {
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
+  if (confirmingFullScreen_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+      windowHandle()->isExposed()) {
+    confirmingFullScreen_ = false;
+    watched->removeEventFilter(this);
+    WindowSystem().ConfirmFullScreen(windowHandle());
+    WindowSystem().Flush();
+  }
   if (watched == client_ && event->type() == QEvent::Resize)
     for (TComponent* c : Components())
       if (auto* control = dynamic_cast<TControl*>(c); control && control->Align() == alClient)
@@ -295,6 +302,10 @@ void TForm::MapWindow() {
     // Not showFullScreen(), which activates the window as well: Show() does so itself.
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
     show();
+    if (QWindow* handle = windowHandle(); handle && !confirmingFullScreen_) {
+      confirmingFullScreen_ = true;
+      handle->installEventFilter(this);
+    }
   } else {
     PlaceOnFirstShow();
     show();
@@ -306,12 +317,20 @@ void TForm::ShowWhenBuilt() {
   // Where the window manager can map a window beneath the others, this one is mapped once the
   // main window's first frame is on screen, so that the first frame waits for one window, not
   // two. To the program it is visible from now on.
-  if (!endProgram_ && HoldingWorkUntilFirstFrame() && WindowSystem().CanMapBeneath()) {
-    visible_ = true;
-    DeferUntilFirstFrame([self = QPointer<TForm>(this)] {
-      if (self && self->visible_ && !self->isVisible()) self->MapBeneath();
-    });
-    return;
+  // Where a window mapped later need not lie above it, it waits unmapped until it is next shown:
+  // mapped now and taken away again before the main window comes, it may stay on screen.
+  if (!endProgram_ && HoldingWorkUntilFirstFrame()) {
+    if (!WindowSystem().ShowsLaterWindowsAbove()) {
+      visible_ = true;
+      return;
+    }
+    if (WindowSystem().CanMapBeneath()) {
+      visible_ = true;
+      DeferUntilFirstFrame([self = QPointer<TForm>(this)] {
+        if (self && self->visible_ && !self->isVisible()) self->MapBeneath();
+      });
+      return;
+    }
   }
   Show();
 }

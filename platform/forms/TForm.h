@@ -144,6 +144,8 @@ private:
   bool keptBelow_ = false;
   // Whether the window stands in the task bar, as every window does until told otherwise.
   bool inTaskBar_ = true;
+  // Shown full screen, until it is first on screen.
+  bool confirmingFullScreen_ = false;
   // When the window last drew, so that it draws at most once a frame of the screen.
   QElapsedTimer lastFrame_;
   bool frameHeld_ = false;

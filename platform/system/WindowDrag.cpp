@@ -17,7 +17,6 @@ void TWindowDrag::Press(QWindow* window, const QPoint& global) {
       system.Moves() != TWindowMoves::ByProgramUnlessIgnored || !system.WindowOrigin(window, originAtPress_);
   pressGlobal_ = global;
   windowAtPress_ = window->framePosition();
-  lastTarget_ = windowAtPress_;
 }
 
 void TWindowDrag::Move(const QPoint& global) {
@@ -27,7 +26,7 @@ void TWindowDrag::Move(const QPoint& global) {
     return;
   }
   const QPoint target = windowAtPress_ + global - pressGlobal_;
-  if (target == lastTarget_ && target == window_->framePosition()) return;
+  if (target == window_->framePosition()) return;
   if (!moveAsked_.isValid()) {
     moveAsked_.start();
   } else if (!moveAnswered_) {
@@ -41,7 +40,6 @@ void TWindowDrag::Move(const QPoint& global) {
       return;
     }
   }
-  lastTarget_ = target;
   window_->setFramePosition(target);
   WindowSystem().Flush();
 }

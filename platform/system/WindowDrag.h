@@ -27,7 +27,6 @@ private:
   QPointer<QWindow> window_;
   QPoint pressGlobal_;
   QPoint windowAtPress_;
-  QPoint lastTarget_;
   bool following_ = false;
   QElapsedTimer moveAsked_;
   QPoint originAtPress_;

@@ -59,6 +59,9 @@ public:
   virtual void KeepBelowWhenMapped(QWindow*) {}
   // Lets the window come up among the others again.
   virtual void StopKeepingBelow(QWindow*) {}
+  // Asks again for the full-screen state of a window that has just come on screen, for a window
+  // manager that may take it up only once the window is its own.
+  virtual void ConfirmFullScreen(QWindow*) {}
   // Whether the window stands in the task bar and the window switcher.
   virtual void SetInTaskBar(QWindow*, bool) {}
 

@@ -286,6 +286,10 @@ void TX11WindowSystem::KeepBelowWhenMapped(QWindow* window) { ChangeStates(c_, w
 
 void TX11WindowSystem::StopKeepingBelow(QWindow* window) { ChangeStates(c_, window, false, {"_NET_WM_STATE_BELOW"}); }
 
+void TX11WindowSystem::ChangeState(QWindow* window, bool add, const char* state) {
+  ChangeStates(c_, window, add, {state});
+}
+
 void TX11WindowSystem::SetInTaskBar(QWindow* window, bool shown) {
   ChangeStates(c_, window, !shown, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
 }

@@ -31,6 +31,8 @@ protected:
   // The name the running window manager gives itself, or nothing without one.
   std::string WindowManagerName() const;
   xcb_connection_t* Connection() const { return c_; }
+  // Adds or takes away one of the window manager's states of a window (_NET_WM_STATE_...).
+  void ChangeState(QWindow* window, bool add, const char* state);
 
 private:
   class TReparentWatch;

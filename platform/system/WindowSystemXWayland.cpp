@@ -17,6 +17,12 @@ public:
   // A compositor may start its X server, and the window manager with it, only once a program
   // connects, so the window manager may not be there yet; until it is, nothing keeps a window
   // above another.
+  // Weston's window manager reads the state a window is mapped with only if it has it by then,
+  // which on a busy machine it may not; once the window is on screen it is asked in so many
+  // words. Any other manager, and weston's too once the state is taken up, leaves it as it is.
+  void ConfirmFullScreen(QWindow* window) override {
+    if (Manager() == TManager::Weston) ChangeState(window, true, "_NET_WM_STATE_FULLSCREEN");
+  }
   bool ShowsLaterWindowsAbove() const override { return Manager() == TManager::Other; }
   // The window manager is the compositor's, and the order it shows need not be the one it reports.
   bool CanMapBeneath() const override { return false; }
