@@ -120,14 +120,9 @@ int TApplication::Run() {
       if (auto* form = dynamic_cast<TForm*>(c); form && form != mainForm_ && form->isVisible())
         shown.emplace_back(form);
     mainForm_->winId();
-    if (!system.ShowsLaterWindowsAbove()) {
-      // A window mapped before the main one would lie over it, and nothing can bring the main
-      // window up: such windows wait unmapped until the program shows them again.
-      for (QWidget* w : shown) w->hide();
-      shown.clear();
-    }
     // The main window is shown last and lies on top, but the window system may map it a moment
-    // after the others: they paint only once it has, so the board never flashes up first.
+    // after the others: they paint only once it has, so the board never flashes up first. (Where
+    // a later window need not lie above them, they were left unmapped when they were built.)
     for (QWidget* w : shown) w->setUpdatesEnabled(false);
     DeferUntilFirstFrame([shown] {
       for (QWidget* w : shown)
