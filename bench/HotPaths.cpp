@@ -29,14 +29,9 @@ QByteArray Asset(const char* file) {
 // Delivers what the step posted, the repaint of the damaged area included.
 void Settle() { QCoreApplication::sendPostedEvents(); }
 
-// A window draws at most once a frame, so each timed step waits, untimed, until a frame has
-// passed since the last one: the repaint it asks for then happens within the step.
+// The offscreen platform cannot say when a frame is drawn, so a window draws each change at once
+// there and every step's repaint happens within the step.
 constexpr int kSteps = 300;
-void NextFrame(benchmark::State& state) {
-  state.PauseTiming();
-  QTest::qWait(20);
-  state.ResumeTiming();
-}
 
 void BoardJpeg(benchmark::State& state) {
   const QByteArray bytes = Asset("board.jpg");
@@ -86,7 +81,6 @@ void DragStep(benchmark::State& state) {
   Settle();
   int step = 0;
   for (auto _ : state) {
-    NextFrame(state);
     const int dx = (step++ & 64) ? -2 : 2;
     const QPoint at = OnBoard(Form1->Image2->Left() + 30 + dx, Form1->Image2->Top() + 30);
     QTest::mouseMove(window, at);
@@ -102,7 +96,6 @@ void HoverStep(benchmark::State& state) {
   QWindow* window = Form1->windowHandle();
   int step = 0;
   for (auto _ : state) {
-    NextFrame(state);
     QTest::mouseMove(window, OnBoard(Form1->Image3->Left() + 20 + (step++ & 7), Form1->Image3->Top() + 20));
     Settle();
   }
@@ -111,7 +104,6 @@ BENCHMARK(HoverStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
 void DiceTick(benchmark::State& state) {
   for (auto _ : state) {
-    NextFrame(state);
     Form1->Timer1Timer(Form1->Timer1);
     Settle();
   }
@@ -120,7 +112,6 @@ BENCHMARK(DiceTick)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
 void ClockTick(benchmark::State& state) {
   for (auto _ : state) {
-    NextFrame(state);
     Form1->Timer3Timer(Form1->Timer3);
     Settle();
   }
@@ -131,7 +122,6 @@ void AnimatorFrame(benchmark::State& state) {
   Form3->Show();
   Settle();
   for (auto _ : state) {
-    NextFrame(state);
     Form3->BmpAnimator1->Tick();
     Settle();
   }

@@ -461,29 +461,109 @@ void TForm::Close() {
   }
 }
 
+namespace {
+
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseMove:
+  case QEvent::Wheel:
+  case QEvent::KeyPress:
+  case QEvent::KeyRelease:
+  case QEvent::TouchBegin:
+  case QEvent::TouchUpdate:
+  case QEvent::TouchEnd:
+  case QEvent::TouchCancel:
+  case QEvent::TabletPress:
+  case QEvent::TabletMove:
+  case QEvent::TabletRelease:
+  case QEvent::Enter:
+  case QEvent::Leave:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+// Sees every input event on its way to the window's controls.
+class TForm::TInputWatch : public QObject {
+public:
+  explicit TInputWatch(TForm* form) : QObject(form), form_(form) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (IsInput(event->type())) form_->InputCame();
+    return false;
+  }
+
+private:
+  TForm* form_;
+};
+
+// When to draw. What the player does is drawn at once: a dragged piece or a pressed button is
+// on screen as soon as the X server has the image, the way a plain toolkit program draws it. The
+// toolkit's own image transfer already waits for the window system before it draws over an
+// image still being read, and every input event that came meanwhile is handled before the next
+// repaint, so changes gather there by themselves. What a timer changes with no input behind it
+// (a roll's 1 ms ticks) is paced by the display: the first change after a pause is drawn at once,
+// and the ones after it go out together as the display begins its next frame, so a roll draws no
+// more often than the screen shows. No clock of the program's own is involved; where the window
+// system has no frame clock to offer, every change is drawn at once.
 bool TForm::event(QEvent* event) {
-  if (event->type() == QEvent::UpdateRequest && HoldUntilNextFrame()) return true;
+  switch (event->type()) {
+  case QEvent::UpdateRequest: {
+    if (!inputSinceFrame_ && frameClockRunning_) {
+      frameHeld_ = true;
+      return true;
+    }
+    const bool paced = !inputSinceFrame_;
+    inputSinceFrame_ = false;
+    const bool handled = QWidget::event(event);
+    if (paced) AskForNextFrame();
+    return handled;
+  }
+  case QEvent::Show:
+  case QEvent::WinIdChange:
+    if (QWindow* window = windowHandle()) {
+      if (!inputWatch_) inputWatch_ = new TInputWatch(this);
+      window->installEventFilter(inputWatch_);
+    }
+    [[fallthrough]];
+  case QEvent::Hide:
+    // A window shown again or made anew waits for no frame.
+    ++frameSerial_;
+    NextFrameBegan();
+    break;
+  default:
+    break;
+  }
   return QWidget::event(event);
 }
 
-bool TForm::HoldUntilNextFrame() {
-  // A 1 ms timer or a fast pointer changes the window far more often than the screen shows
-  // it: the changes are gathered and drawn once a frame, the first one at once.
-  const QScreen* s = screen();
-  const qreal rate = s && s->refreshRate() >= 1 ? s->refreshRate() : 60;
-  const qint64 frame = std::max<qint64>(1, qint64(1000 / rate));
-  if (!lastFrame_.isValid() || lastFrame_.elapsed() >= frame) {
-    lastFrame_.start();
-    return false;
-  }
-  if (!frameHeld_) {
-    frameHeld_ = true;
-    QTimer::singleShot(int(frame - lastFrame_.elapsed()), Qt::PreciseTimer, this, [this] {
-      frameHeld_ = false;
-      QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-    });
-  }
-  return true;
+void TForm::AskForNextFrame() {
+  const unsigned serial = ++frameSerial_;
+  frameClockRunning_ = WindowSystem().AtNextFrame(windowHandle(), [form = QPointer<TForm>(this), serial] {
+    if (form && form->frameSerial_ == serial) form->NextFrameBegan();
+  });
+}
+
+void TForm::NextFrameBegan() {
+  frameClockRunning_ = false;
+  ReleaseHeldFrame();
+}
+
+void TForm::InputCame() {
+  inputSinceFrame_ = true;
+  ReleaseHeldFrame();
+}
+
+void TForm::ReleaseHeldFrame() {
+  if (!frameHeld_) return;
+  // The toolkit sends no further request while it takes the held one for pending.
+  frameHeld_ = false;
+  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 void TForm::closeEvent(QCloseEvent* event) {

@@ -6,7 +6,6 @@
 #include "definitions/PropertyTable.h"
 #include "drawing/TFont.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -115,7 +114,10 @@ private:
   void MapBeneath();
   void PlaceOnFirstShow();
   void UncoverFromMainForm();
-  bool HoldUntilNextFrame();
+  void AskForNextFrame();
+  void NextFrameBegan();
+  void InputCame();
+  void ReleaseHeldFrame();
   void FollowScreen();
   void TakeTaskBar();
   void SetInTaskBar(bool shown);
@@ -146,7 +148,12 @@ private:
   bool inTaskBar_ = true;
   // Shown full screen, until it is first on screen.
   bool confirmingFullScreen_ = false;
-  // When the window last drew, so that it draws at most once a frame of the screen.
-  QElapsedTimer lastFrame_;
+  // When to draw: whether input has come since the last frame, whether a frame of the display
+  // is awaited and which, and whether a repaint waits for it.
+  class TInputWatch;
+  TInputWatch* inputWatch_ = nullptr;
+  bool inputSinceFrame_ = false;
+  bool frameClockRunning_ = false;
   bool frameHeld_ = false;
+  unsigned frameSerial_ = 0;
 };

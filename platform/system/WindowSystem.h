@@ -91,6 +91,11 @@ public:
   // The screen a new full-screen or screen-centred window belongs on: the primary one.
   QScreen* ScreenForNewWindow() const;
 
+  // Calls `next` once, later and from the event loop, when the display begins its next frame for
+  // `window`, by the window system's own frame clock. False where it has none to offer; nothing is
+  // called then.
+  virtual bool AtNextFrame(QWindow*, std::function<void()>) { return false; }
+
   // Lets the window's pixels be faulted in ahead of its first paint, where that paint fills
   // memory the program itself maps.
   virtual void PrepareFirstPaint(QBackingStore*, const QSize&) {}

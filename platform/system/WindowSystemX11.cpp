@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -27,6 +29,9 @@
 #endif
 #ifdef TABULA_HAVE_XCB_SHAPE
 #include <xcb/shape.h>
+#endif
+#ifdef TABULA_HAVE_XCB_PRESENT
+#include <xcb/present.h>
 #endif
 
 #ifndef TABULA_HAVE_XCB
@@ -214,8 +219,98 @@ private:
   bool changing_ = false;
 };
 
+// The display's frame clock, as the Present extension keeps it for each window: the frame count of
+// the screen the window is on, or of the compositor that shows it, or the X server's own steady
+// count where neither has one. A notification asked for the next count arrives as that frame
+// begins.
+class TX11WindowSystem::TFrameWatch : public QAbstractNativeEventFilter {
+public:
+  explicit TFrameWatch(xcb_connection_t* c) : c_(c) {
+#ifdef TABULA_HAVE_XCB_PRESENT
+    const xcb_query_extension_reply_t* present = xcb_get_extension_data(c_, &xcb_present_id);
+    if (!present || !present->present) return;
+    xcb_present_query_version_reply_t* version =
+        xcb_present_query_version_reply(c_, xcb_present_query_version(c_, 1, 0), nullptr);
+    if (!version) return;
+    free(version);
+    opcode_ = present->major_opcode;
+    qGuiApp->installNativeEventFilter(this);
+#endif
+  }
+  ~TFrameWatch() override {
+    if (opcode_ && qGuiApp) qGuiApp->removeNativeEventFilter(this);
+  }
+
+  bool Ask(QWindow* window, std::function<void()> next) {
+#ifdef TABULA_HAVE_XCB_PRESENT
+    if (!opcode_ || !Native(window)) return false;
+    const auto id = xcb_window_t(window->winId());
+    if (selected_.insert(id).second)
+      xcb_present_select_input(c_, xcb_generate_id(c_), id, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
+    const uint32_t serial = ++serial_;
+    waiting_.emplace(serial, Waiting{id, std::move(next)});
+    // Any count reached, divided by one, leaves no remainder: the next one that comes.
+    xcb_present_notify_msc(c_, id, serial, 0, 1, 0);
+    xcb_flush(c_);
+    return true;
+#else
+    (void)window;
+    (void)next;
+    return false;
+#endif
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+#ifdef TABULA_HAVE_XCB_PRESENT
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t kind = event->response_type & 0x7f;
+    if (kind == XCB_DESTROY_NOTIFY) {
+      // A window that is gone draws nothing more, and its id may be handed out again.
+      const xcb_window_t gone = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
+      selected_.erase(gone);
+      for (auto it = waiting_.begin(); it != waiting_.end();)
+        it = it->second.window == gone ? waiting_.erase(it) : std::next(it);
+      return false;
+    }
+    if (kind != XCB_GE_GENERIC) return false;
+    const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+    if (generic->extension != opcode_ || generic->event_type != XCB_PRESENT_EVENT_COMPLETE_NOTIFY) return false;
+    const auto* done = static_cast<const xcb_present_complete_notify_event_t*>(message);
+    if (done->kind != XCB_PRESENT_COMPLETE_KIND_NOTIFY_MSC) return false;
+    const auto it = waiting_.find(done->serial);
+    if (it == waiting_.end()) return true;
+    std::function<void()> next = std::move(it->second.next);
+    waiting_.erase(it);
+    next();
+    return true;
+#else
+    (void)type;
+    (void)message;
+    return false;
+#endif
+  }
+
+private:
+  struct Waiting {
+    xcb_window_t window;
+    std::function<void()> next;
+  };
+
+  xcb_connection_t* c_;
+  uint8_t opcode_ = 0;
+  uint32_t serial_ = 0;
+  std::set<xcb_window_t> selected_;
+  std::map<uint32_t, Waiting> waiting_;
+};
+
 TX11WindowSystem::TX11WindowSystem(xcb_connection_t* connection)
-    : c_(connection), watch_(std::make_unique<TReparentWatch>(this, RootOf(connection))) {}
+    : c_(connection), watch_(std::make_unique<TReparentWatch>(this, RootOf(connection))),
+      frames_(std::make_unique<TFrameWatch>(connection)) {}
+
+bool TX11WindowSystem::AtNextFrame(QWindow* window, std::function<void()> next) {
+  return frames_->Ask(window, std::move(next));
+}
 
 TX11WindowSystem::~TX11WindowSystem() = default;
 

@@ -24,6 +24,7 @@ public:
   bool WindowOrigin(const QWindow* window, QPoint& origin) const override;
   bool SetNativeShape(QWindow* window, const QList<QRect>& rects) override;
   void PrepareFirstPaint(QBackingStore* store, const QSize& size) override;
+  bool AtNextFrame(QWindow* window, std::function<void()> next) override;
 
 protected:
   // The order of the two windows in the window manager's stacking list, or Unknown without one.
@@ -36,9 +37,11 @@ protected:
 
 private:
   class TReparentWatch;
+  class TFrameWatch;
 
   xcb_connection_t* c_;
   std::unique_ptr<TReparentWatch> watch_;
+  std::unique_ptr<TFrameWatch> frames_;
 };
 
 // The X server of a Wayland compositor: what the compositor shows, and how it stacks and moves the

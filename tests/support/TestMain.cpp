@@ -88,8 +88,13 @@ public:
 
 } // namespace
 
+// Most test programs need no display; the ones that test against a real X server say so.
+#ifndef TABULA_TEST_PLATFORM
+#define TABULA_TEST_PLATFORM "offscreen"
+#endif
+
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QPA_PLATFORM", TABULA_TEST_PLATFORM);
   qputenv("QT_SCALE_FACTOR", "1");
   TApplication application(argc, argv);
   // The tests build their windows outside the program's start-up, complete at once.
