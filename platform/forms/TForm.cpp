@@ -480,10 +480,8 @@ bool IsInput(QEvent::Type type) {
   case QEvent::TabletMove:
   case QEvent::TabletRelease:
   case QEvent::Enter:
-  case QEvent::Leave:
-    return true;
-  default:
-    return false;
+  case QEvent::Leave: return true;
+  default: return false;
   }
 }
 
@@ -536,8 +534,7 @@ bool TForm::event(QEvent* event) {
     ++frameSerial_;
     NextFrameBegan();
     break;
-  default:
-    break;
+  default: break;
   }
   return QWidget::event(event);
 }
