@@ -225,25 +225,14 @@ private:
 // begins.
 class TX11WindowSystem::TFrameWatch : public QAbstractNativeEventFilter {
 public:
-  explicit TFrameWatch(xcb_connection_t* c) : c_(c) {
-#ifdef TABULA_HAVE_XCB_PRESENT
-    const xcb_query_extension_reply_t* present = xcb_get_extension_data(c_, &xcb_present_id);
-    if (!present || !present->present) return;
-    xcb_present_query_version_reply_t* version =
-        xcb_present_query_version_reply(c_, xcb_present_query_version(c_, 1, 0), nullptr);
-    if (!version) return;
-    free(version);
-    opcode_ = present->major_opcode;
-    qGuiApp->installNativeEventFilter(this);
-#endif
-  }
+  explicit TFrameWatch(xcb_connection_t* c) : c_(c) {}
   ~TFrameWatch() override {
     if (opcode_ && qGuiApp) qGuiApp->removeNativeEventFilter(this);
   }
 
   bool Ask(QWindow* window, std::function<void()> next) {
 #ifdef TABULA_HAVE_XCB_PRESENT
-    if (!opcode_ || !Native(window)) return false;
+    if (!Native(window) || !Available()) return false;
     const auto id = xcb_window_t(window->winId());
     if (selected_.insert(id).second)
       xcb_present_select_input(c_, xcb_generate_id(c_), id, XCB_PRESENT_EVENT_MASK_COMPLETE_NOTIFY);
@@ -297,7 +286,28 @@ private:
     std::function<void()> next;
   };
 
+  // Asked the first time a frame is, after the first paint, so that start-up makes no round trip
+  // for it.
+  bool Available() {
+#ifdef TABULA_HAVE_XCB_PRESENT
+    if (asked_) return opcode_ != 0;
+    asked_ = true;
+    const xcb_query_extension_reply_t* present = xcb_get_extension_data(c_, &xcb_present_id);
+    if (!present || !present->present) return false;
+    xcb_present_query_version_reply_t* version =
+        xcb_present_query_version_reply(c_, xcb_present_query_version(c_, 1, 0), nullptr);
+    if (!version) return false;
+    free(version);
+    opcode_ = present->major_opcode;
+    qGuiApp->installNativeEventFilter(this);
+    return true;
+#else
+    return false;
+#endif
+  }
+
   xcb_connection_t* c_;
+  bool asked_ = false;
   uint8_t opcode_ = 0;
   uint32_t serial_ = 0;
   std::set<xcb_window_t> selected_;
