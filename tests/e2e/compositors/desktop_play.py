@@ -157,9 +157,21 @@ def check_card(d, assets):
     left, top = d.geometry(wid)[:2]
     off = about.card_mismatch(d.window_image(wid, save="card"), (0, 0))
     check(off < 0.02, f"the about card is not drawn in its window ({off:.0%} differs)")
-    shot = d.screenshot(save="card-on-screen")
-    off = about.card_mismatch(shot, (left, top))
-    check(off < 0.02, f"the about card is not in front at {left},{top} ({off:.0%} differs)")
+    # A compositor may show a window coming up with an animation of its own (mutter zooms it in),
+    # so the screen is read until it settles.
+    seen = {}
+
+    def card_in_front():
+        shot = d.screenshot()
+        seen["shot"], seen["off"] = shot, about.card_mismatch(shot, (left, top))
+        return seen["off"] < 0.02
+
+    try:
+        poll(card_in_front, 2, interval=0.1, what="the card to settle")
+    except CheckFailed:
+        pass
+    d.save(seen["shot"], "card-on-screen")
+    check(seen["off"] < 0.02, f"the about card is not in front at {left},{top} ({seen['off']:.0%} differs)")
     log(f"the about card opened at {left},{top}")
 
     # A window manager that ignores the program's own moves is found out during the first
