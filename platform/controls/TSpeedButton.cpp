@@ -64,7 +64,7 @@ void TSpeedButton::SetHot(bool hot) {
 
 void TSpeedButton::enterEvent(QEnterEvent* event) {
   // The toolkit says a finger's pointer has entered the button as the finger touches it.
-  if (!FromFinger(*event)) SetHot(true);
+  if (!OnTouchScreen(*event)) SetHot(true);
 }
 
 void TSpeedButton::leaveEvent(QEvent*) { SetHot(false); }

@@ -6,10 +6,10 @@
 #include <QStyleHints>
 
 bool FromFinger(const QMouseEvent& event) {
-  return event.source() != Qt::MouseEventNotSynthesized || FromFinger(static_cast<const QPointerEvent&>(event));
+  return event.source() != Qt::MouseEventNotSynthesized || OnTouchScreen(event);
 }
 
-bool FromFinger(const QPointerEvent& event) {
+bool OnTouchScreen(const QPointerEvent& event) {
   const QPointingDevice* device = event.pointingDevice();
   return device && device->type() == QInputDevice::DeviceType::TouchScreen;
 }
