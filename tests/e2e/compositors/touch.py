@@ -13,9 +13,9 @@ import os
 import time
 
 from desktop import run
-from desktop_play import (MENU_AT, PARK, appeared, changed_box, check_handover, find_card,
+from desktop_play import (MENU_AT, PARK, changed_box, check_handover, find_card,
                           parked_screenshot, wait_splash)
-from harness import (ABOUT_SIZE, BUTTON, BUTTONS, About, Board, CheckFailed, bbox, check,
+from harness import (ABOUT_SIZE, BUTTON, BUTTONS, SCREEN_H, SCREEN_W, About, Board, CheckFailed, bbox, check,
                      check_exits_cleanly, log, menu_rows, poll, same_shape, sprite_mismatch)
 
 DRAGS = int(os.environ.get("TABULA_TOUCH_DRAGS", "12"))
@@ -143,7 +143,7 @@ def check_drags(d, board, zero):
     drags = flicks = whole = 0
     while drags < DRAGS:
         i = drags + flicks
-        style = styles[i] if i < len(styles) else ["drag", "flick", "click", "flick"][i % 4]
+        style = styles[i] if i < len(styles) else ["drag", "flick", "click", "drag"][i % 4]
         name, places = ("Label1", DIE_PLACES) if i % 3 == 1 else (CHECKER, CHECKER_PLACES)
         now = board.dice[name] if name in board.dice else board.pos[name]
         dest = places[0] if now != places[0] else places[1]
@@ -196,15 +196,32 @@ def check_tap_rolls(d, board, zero):
     log(f"a tap on Старт rolled the dice ({len(kinds)} faces in 1.2 s); no frame left")
 
 
+def settled_box(d, before, what):
+    """The box of what has come up over the screen before, once it stops changing; the pointer
+    stays where it is, as the screencast does not show it."""
+    def stable():
+        first = changed_box(before, d.screenshot())
+        if not first:
+            return None
+        time.sleep(0.2)
+        second = changed_box(before, d.screenshot())
+        return second if second == first else None
+
+    return poll(stable, 4, interval=0.1, what=what)
+
+
 def menu_box(d, before, what):
-    """The menu's own box: its light face, within what changed on the screen, which may take
-    in a shadow the compositor draws around it."""
-    left, top, right, bottom = appeared(d, before, what)
+    """The menu's own box and its text rows: its light face, within what changed on the
+    screen, which may take in a shadow the compositor draws around it."""
+    left, top, right, bottom = settled_box(d, before, what)
     shot = d.screenshot()
     face = bbox(shot.points(left, top, right - left + 1, bottom - top + 1,
                             lambda c: min(c) > 200))
     check(face, f"no light menu face within {left},{top}-{right},{bottom}")
-    return face[0], face[1], face[2] - face[0] + 1, face[3] - face[1] + 1
+    box = face[0], face[1], face[2] - face[0] + 1, face[3] - face[1] + 1
+    rows, _ = menu_rows(shot, (None, *box))
+    check(len(rows) == 3, f"the menu at {box} shows {len(rows)} rows of text, not three")
+    return box, rows
 
 
 def check_hold_opens_menu(d, before, right_click_box):
@@ -221,40 +238,49 @@ def check_hold_opens_menu(d, before, right_click_box):
     check(opened, f"no menu after a finger held {HOLD_S + 1:.1f} s on the board picture")
     log(f"the finger's menu came {time.monotonic() - began:.2f} s after it touched (at most)")
     d.touch("up")
-    box = menu_box(d, before, "the menu opened by the held finger, after the lift")
-    shot = d.screenshot(save="menu-held")
+    time.sleep(0.5)
+    box, rows = menu_box(d, before, "the menu opened by the held finger, after the lift")
+    d.save(d.screenshot(), "menu-held")
     check(box == right_click_box, f"the menu opened by a finger lies at {box}, the one opened by "
                                   f"a right click at {right_click_box}")
-    rows, _ = menu_rows(shot, (None, *box))
-    check(len(rows) == 3, f"the held menu at {box} shows {len(rows)} rows of text, not three")
     return box, rows
 
 
 def right_click_menu(d, before):
+    """Opens the menu by a right click, the pointer left resting where it clicked."""
     d.click(*MENU_AT, button=3)
-    box = menu_box(d, before, "the menu after a right click")
+    box, rows = menu_box(d, before, "the menu after a right click")
     d.save(d.screenshot(), "menu-right-click")
-    # A click on the board beside the menu closes it and does nothing else.
-    d.click(*BOARD_SPOT)
-    poll(lambda: changed_box(before, parked_screenshot(d)) is None, 3, interval=0.1,
-         what="the right click's menu to close on a click beside it")
-    return box
+    return box, rows
 
 
-def check_card(d, board, before, box, rows):
+def check_card(d, before, box, rows, how, drag=True):
     about = About(d)
     d.tap(box[0] + 30, rows[1])
-    found = appeared(d, before, "the about card after a tap on Об Игре")
+    found = settled_box(d, before, f"the about card after a tap on Об Игре in the menu {how}")
     shot = d.screenshot(save="card")
     at = find_card(d, about, shot, found[:2], radius=12)
-    log(f"a tap on Об Игре opened the card at {at}")
+    log(f"a tap on Об Игре in the menu {how} opened the card at {at}")
+    if drag:
+        at = check_card_drag(d, about, at)
+    bx, by, bw, bh = BUTTONS["HemisphereButton1"]
+    d.tap(at[0] + bx + bw // 2, at[1] + by + bh // 2)
+    poll(lambda: changed_box(before, d.screenshot()) is None, 5, interval=0.1,
+         what="a tap on a round button to close the card")
+    log("a tap on a round button closed the card")
 
+
+def check_card_drag(d, about, at):
     gx, gy = at[0] + 30, at[1] + 100
     d.touch("down", gx, gy)
     time.sleep(0.1)
+    # The compositor places the card where it likes; it is moved the way that keeps it whole.
+    tx, ty = sum(x for x, _ in CARD_STEPS), sum(y for _, y in CARD_STEPS)
+    fx = 1 if 0 <= at[0] + tx <= SCREEN_W - ABOUT_SIZE[0] else -1
+    fy = 1 if 0 <= at[1] + ty <= SCREEN_H - ABOUT_SIZE[1] else -1
     mx = my = 0
     for sx, sy in CARD_STEPS:
-        mx, my = mx + sx, my + sy
+        mx, my = mx + fx * sx, my + fy * sy
         d.touch("motion", gx + mx, gy + my)
         time.sleep(0.1)
     time.sleep(0.3)
@@ -265,12 +291,7 @@ def check_card(d, board, before, box, rows):
     check(moved == (at[0] + mx, at[1] + my),
           f"a finger moved the card by {moved[0] - at[0]},{moved[1] - at[1]}, not {mx},{my}")
     log(f"a finger dragged the card by {mx},{my} to {moved}")
-
-    bx, by, bw, bh = BUTTONS["HemisphereButton1"]
-    d.tap(moved[0] + bx + bw // 2, moved[1] + by + bh // 2)
-    poll(lambda: changed_box(before, parked_screenshot(d)) is None, 5, interval=0.1,
-         what="a tap on a round button to close the card")
-    log("a tap on a round button closed the card")
+    return moved
 
 
 def scenario(d, binary, assets):
@@ -287,9 +308,11 @@ def scenario(d, binary, assets):
     check_held_on_piece(d, board)
     check_tap_rolls(d, board, zero)
     before = parked_screenshot(d)
-    right_box = right_click_menu(d, before)
+    # A tap chooses from a menu a right click opened, the pointer resting on its corner.
+    right_box, rows = right_click_menu(d, before)
+    check_card(d, before, right_box, rows, "of a right click", drag=False)
     box, rows = check_hold_opens_menu(d, before, right_box)
-    check_card(d, board, before, box, rows)
+    check_card(d, before, box, rows, "of a held finger")
     box, rows = check_hold_opens_menu(d, before, right_box)
     d.tap(box[0] + 30, rows[2])
     check_exits_cleanly(d)
