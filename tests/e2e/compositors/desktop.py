@@ -11,12 +11,13 @@ no pixels of its own in any of them (reading it fails):
 - weston nested on its X11 backend in a private Xvfb: from that Xvfb's root window, which holds
   the compositor's output window, pointer included;
 - mutter through its ScreenCast D-Bus API: a pipewire daemon runs in the compositor's session
-  and the stream's frames are written to files as they come;
+  and the stream's frames are written to files as they come. The cast belongs to a session of
+  its RemoteDesktop API (remote.py), which also puts fingers on the screen, and on Wayland
+  itself drives the pointer;
 - kwin through its screenshot D-Bus API on the compositor's own session bus.
 weston's headless backend has no seat, so nothing can drive it (and XWayland fails on input
 sent through XTest there); the nested weston's seat follows the Xvfb's pointer, which reaches
-Wayland clients as well as XWayland's. On Wayland itself mutter and kwin take no input from
-here either.
+Wayland clients as well as XWayland's. On Wayland itself kwin takes no input from here.
 """
 
 import glob
