@@ -112,8 +112,11 @@ TEST_F(Touch, AFingerHeldElsewhereOrMovedOrAMouseButtonHeldOpensNoMenu) {
     const char* what;
     QPoint at;
   };
-  const Case elsewhere[] = {{"a checker", {70, 160}}, {"a die", {400, 420}}, {"the roll button", {500, 405}},
-                            {"the seconds panel", {530, 15}}, {"the black left of the board", {2, 300}}};
+  const Case elsewhere[] = {{"a checker", {70, 160}},
+                            {"a die", {400, 420}},
+                            {"the roll button", {500, 405}},
+                            {"the seconds panel", {530, 15}},
+                            {"the black left of the board", {2, 300}}};
   for (const Case& c : elsewhere) {
     Down(OnBoard(c.at.x(), c.at.y()));
     Rest();
