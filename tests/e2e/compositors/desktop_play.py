@@ -158,9 +158,19 @@ def check_card(d, assets):
     left, top = d.geometry(wid)[:2]
     off = about.card_mismatch(d.window_image(wid, save="card"), (0, 0))
     check(off < 0.02, f"the about card is not drawn in its window ({off:.0%} differs)")
-    shot = d.screenshot(save="card-on-screen")
-    off = about.card_mismatch(shot, (left, top))
-    check(off < 0.02, f"the about card is not in front at {left},{top} ({off:.0%} differs)")
+    # The compositor may still be fading the card in, the more so on a busy machine.
+    shown = [1.0]
+
+    def in_front():
+        shot = d.screenshot()
+        shown[0] = about.card_mismatch(shot, (left, top))
+        return shot if shown[0] < 0.02 else None
+
+    try:
+        shot = poll(in_front, 2, interval=0.1, what="the about card in front")
+    except CheckFailed:
+        check(False, f"the about card is not in front at {left},{top} ({shown[0]:.0%} differs)")
+    d.save(shot, "card-on-screen")
     log(f"the about card opened at {left},{top}")
 
     # A window manager that ignores the program's own moves is found out during the first
