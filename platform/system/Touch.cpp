@@ -31,7 +31,9 @@ int HoldTolerance() {
 TFingerHold::TFingerHold() {
   timer_.setSingleShot(true);
   QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (held_) held_(at_);
+    // A lift the window never heard of, such as one over another program's window, ends the
+    // hold as well.
+    if (held_ && (QGuiApplication::mouseButtons() & Qt::LeftButton)) held_(at_);
   });
 }
 
