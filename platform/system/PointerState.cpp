@@ -55,10 +55,10 @@ bool QueryOn(xcb_connection_t* c, bool& known, unsigned* sequence = nullptr) {
 //
 // The server also sends this connection a raw event for every press and release of any button,
 // and for every touch that begins or ends, which it does whatever window or client holds the
-// pointer. While none has come since the last
-// query, the button is still as that query found it, and a drag move needs no wait for the
-// server: only a look at whether anything came. Any event at all counts as a possible change,
-// the pointer's button mapping and its devices included.
+// pointer. While none has come since the last query, the button is still as that query found
+// it, and a drag move needs no wait for the server: only a look at whether anything came. Any
+// event at all counts as a possible change, the pointer's button mapping and its devices
+// included.
 class PointerWatch {
 public:
   // Null where the connection cannot be opened or leads elsewhere.
