@@ -16,7 +16,7 @@ from desktop import run
 from desktop_play import (MENU_AT, PARK, changed_box, check_handover, find_card,
                           parked_screenshot, wait_splash)
 from harness import (ABOUT_SIZE, BUTTON, BUTTONS, SCREEN_H, SCREEN_W, About, Board, CheckFailed, bbox, check,
-                     check_exits_cleanly, log, menu_rows, poll, same_shape, sprite_mismatch)
+                     check_exits_cleanly, log, menu_rows, near, poll, same_shape, sprite_mismatch)
 
 DRAGS = int(os.environ.get("TABULA_TOUCH_DRAGS", "12"))
 # Longer than any desktop's hold time, which the program takes from the toolkit (0.8 s here).
@@ -33,11 +33,37 @@ CARD_STEPS = [(-40, -30)] * 5
 FLICK_STEPS = 3
 
 
-def arrived(d, board, what, timeout=2.0):
+def near_places(board, name, places, margin=12):
+    """The rectangle around a piece's places, the only part of the screen a drag of it
+    changes: comparing the whole screen each time would cost more than the drag."""
+    w, h = board.rect(name)[2:]
+    left = min(x for x, _ in places) - margin
+    top = min(y for _, y in places) - margin
+    right = max(x for x, _ in places) + w + margin
+    bottom = max(y for _, y in places) + h + margin
+    return left, top, right - left, bottom - top
+
+
+def fits_model(board, shot, within, step=2):
+    """Whether the screen shows the board as the model has it, inside the rectangle."""
+    model = board.expected()
+    ignored = board.unmodelled()
+    x0, y0, w, h = within
+    bad = 0
+    for y in range(max(y0, 0), min(y0 + h, SCREEN_H), step):
+        spans = [(rx, rx + rw) for rx, ry, rw, rh in ignored if ry <= y < ry + rh]
+        for x in range(max(x0, 0), min(x0 + w, SCREEN_W), step):
+            if not any(a <= x < b for a, b in spans) and \
+                    not near(shot.pixel(x, y), model.pixel(x, y), 16):
+                bad += 1
+    return bad <= 3
+
+
+def arrived(d, board, what, within, timeout=2.0):
     """Waits for the screen to show the board as the model now has it."""
     def matches():
         shot = d.screenshot()
-        return shot if len(board.mismatches(shot)) <= 3 else None
+        return shot if fits_model(board, shot, within) else None
 
     try:
         return poll(matches, timeout, interval=0.1, what=what)
@@ -104,10 +130,12 @@ def finger_drag_piece(d, board, name, dest, zero, style):
     if die:
         board.dice[name] = dest
         die_at(d, board, name, zero)
-        board.check_matches(d.screenshot(), f"after a finger {style} of the die {name}")
+        check(fits_model(board, d.screenshot(), near_places(board, name, [(x0, y0), dest])),
+              f"after a finger {style} of the die {name} the board is not drawn where it was")
     else:
         board.pos[name] = dest
-        arrived(d, board, f"the checker {name} at {dest} after a finger {style}")
+        arrived(d, board, f"the checker {name} at {dest} after a finger {style}",
+                near_places(board, name, [(x0, y0), dest]))
     return True
 
 
@@ -126,7 +154,7 @@ def settle_flick(d, board, name, start, move, zero):
             fits = same_shape(board.die_shape(shot, name), zero)
         else:
             board.pos[name] = place
-            fits = len(board.mismatches(shot)) <= 3
+            fits = fits_model(board, shot, near_places(board, name, places))
         if fits:
             if place != places[0]:
                 log(f"a flick of {name} ended before the finger's last moves, at {place}")
