@@ -17,8 +17,11 @@ public:
   ~TPopupMenu() override;
 
   const std::vector<TMenuItem*>& Items() const { return items_; }
+  // How the menu was asked for: by the mouse, or by a finger held on the screen, which is still
+  // down when the menu opens.
+  enum TOpenedBy { ByMouse, ByFinger };
   // Opens the menu with its top-left corner at a point of the screen.
-  void Popup(int screenX, int screenY);
+  void Popup(int screenX, int screenY, TOpenedBy by = ByMouse);
   // The menu while it is open, for tests; null otherwise.
   QMenu* OpenMenu() const;
 

@@ -129,9 +129,11 @@ void TControl::Click() { CallHandler(OnClick, this); }
 
 void TControl::mousePressEvent(QMouseEvent* event) {
   if (!IsHandled(event->button())) return;
+  byFinger_ = FromFinger(*event);
   const QPoint p = event->position().toPoint();
   const TMouseButton button = ButtonOf(event->button());
   if (button == mbLeft) pressed_ = HitTest(p.x(), p.y());
+  if (popupMenu_) hold_.Press(*event, [this](QPoint at) { Held(at); });
   MouseDown(button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
   CallHandler(OnMouseDown, this, button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
 }
@@ -144,20 +146,32 @@ void TControl::mouseDoubleClickEvent(QMouseEvent* event) {
 void TControl::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+  byFinger_ = FromFinger(*event);
+  hold_.Move(*event);
   MouseMove(shift, p.x(), p.y());
   CallHandler(OnMouseMove, this, shift, p.x(), p.y());
 }
 
 void TControl::mouseReleaseEvent(QMouseEvent* event) {
   if (!IsHandled(event->button())) return;
+  byFinger_ = FromFinger(*event);
   const QPoint p = event->position().toPoint();
   const TMouseButton button = ButtonOf(event->button());
   const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
   const bool wasPressed = pressed_;
-  if (button == mbLeft) pressed_ = false;
+  if (button == mbLeft) {
+    pressed_ = false;
+    hold_.Release();
+  }
   MouseUp(button, shift, p.x(), p.y());
   CallHandler(OnMouseUp, this, button, shift, p.x(), p.y());
   if (button == mbLeft && wasPressed && HitTest(p.x(), p.y())) Click();
   if (button == mbRight && popupMenu_ && rect().contains(p))
     popupMenu_->Popup(event->globalPosition().toPoint().x(), event->globalPosition().toPoint().y());
+}
+
+void TControl::Held(QPoint at) {
+  // The lift that ends the hold is no click.
+  pressed_ = false;
+  if (popupMenu_) popupMenu_->Popup(at.x(), at.y(), TPopupMenu::ByFinger);
 }

@@ -3,6 +3,7 @@
 #include "core/TComponent.h"
 #include "core/Types.h"
 #include "definitions/PropertyTable.h"
+#include "system/Touch.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -67,19 +68,26 @@ protected:
   virtual void ColorChanged() { update(); }
 
   bool Pressed() const { return pressed_; }
+  // Whether the mouse event being handled was made from a finger on a touchscreen.
+  bool ByFinger() const { return byFinger_; }
   // The size pictures are drawn from on the control's screen (TPicture::ScaleFor), worked out
   // once each time the control is shown or moves to another screen.
   int PictureScale() const { return pictureScale_; }
   bool event(QEvent* event) override;
 
 private:
+  void Held(QPoint at);
+
   int pictureScale_ = 1;
   bool visible_ = true;
   bool pressed_ = false;
+  bool byFinger_ = false;
   TCursor cursor_ = crDefault;
   TColor color_ = clBtnFace;
   TAlign align_ = alNone;
   TPopupMenu* popupMenu_ = nullptr;
+  // A finger held on a control with a menu opens it, as a right click does.
+  TFingerHold hold_;
 };
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

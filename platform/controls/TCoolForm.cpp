@@ -2,6 +2,7 @@
 
 #include "controls/TWindowFrame.h"
 #include "graphics/RegionData.h"
+#include "system/Touch.h"
 #include "system/WindowSystem.h"
 
 #include <QFile>
@@ -154,6 +155,7 @@ void TCoolForm::mousePressEvent(QMouseEvent* e) {
   TControl::mousePressEvent(e);
   if (e->button() != Qt::LeftButton || window() == this) return;
   drag_.Press(window()->windowHandle(), e->globalPosition().toPoint());
+  byTouchScreen_ = OnTouchScreen(*e);
 }
 
 void TCoolForm::mouseMoveEvent(QMouseEvent* e) {
@@ -161,7 +163,7 @@ void TCoolForm::mouseMoveEvent(QMouseEvent* e) {
   if (!drag_.Following()) return;
   if (!(e->buttons() & Qt::LeftButton))
     drag_.Release();
-  else
+  else if (!byTouchScreen_ || OnTouchScreen(*e))
     drag_.Move(e->globalPosition().toPoint());
 }
 

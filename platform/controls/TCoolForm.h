@@ -59,4 +59,6 @@ private:
   bool cutOutSharp_ = false;
   bool hasRegion_ = false;
   TWindowDrag drag_;
+  // A window dragged by a finger follows only the moves the touchscreen reports.
+  bool byTouchScreen_ = false;
 };

@@ -3,6 +3,9 @@
 #include "drawing/Bevel.h"
 #include "drawing/Colors.h"
 
+#include "system/Touch.h"
+
+#include <QEnterEvent>
 #include <QPainter>
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner) {
@@ -59,7 +62,10 @@ void TSpeedButton::SetHot(bool hot) {
   update();
 }
 
-void TSpeedButton::enterEvent(QEnterEvent*) { SetHot(true); }
+void TSpeedButton::enterEvent(QEnterEvent* event) {
+  // The toolkit says a finger's pointer has entered the button as the finger touches it.
+  if (!OnTouchScreen(*event)) SetHot(true);
+}
 
 void TSpeedButton::leaveEvent(QEvent*) { SetHot(false); }
 
@@ -70,14 +76,15 @@ void TSpeedButton::MouseDown(TMouseButton button, TShiftState, int, int) {
 void TSpeedButton::MouseMove(TShiftState shift, int x, int y) {
   const bool inside = rect().contains(x, y);
   // The toolkit sends no leave while the button holds the mouse, so the hover follows moves.
-  SetHot(inside);
+  SetHot(inside && (!ByFinger() || Pressed()));
   if (Pressed()) SetDown(inside && (shift & ssLeft));
 }
 
 void TSpeedButton::MouseUp(TMouseButton button, TShiftState, int x, int y) {
   if (button != mbLeft) return;
   SetDown(false);
-  SetHot(rect().contains(x, y));
+  // A finger that lifts leaves nothing over the button, whatever pointer the system made for it.
+  SetHot(!ByFinger() && rect().contains(x, y));
 }
 
 void TSpeedButton::paintEvent(QPaintEvent*) {

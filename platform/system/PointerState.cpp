@@ -54,10 +54,11 @@ bool QueryOn(xcb_connection_t* c, bool& known, unsigned* sequence = nullptr) {
 // the waiting main thread: two wake-ups for every query, and a drag asks once a move.
 //
 // The server also sends this connection a raw event for every press and release of any button,
-// which it does whatever window or client holds the pointer. While none has come since the last
-// query, the button is still as that query found it, and a drag move needs no wait for the
-// server: only a look at whether anything came. Any event at all counts as a possible change,
-// the pointer's button mapping and its devices included.
+// and for every touch that begins or ends, which it does whatever window or client holds the
+// pointer. While none has come since the last query, the button is still as that query found
+// it, and a drag move needs no wait for the server: only a look at whether anything came. Any
+// event at all counts as a possible change, the pointer's button mapping and its devices
+// included.
 class PointerWatch {
 public:
   // Null where the connection cannot be opened or leads elsewhere.
@@ -105,19 +106,22 @@ private:
 #ifdef TABULA_HAVE_XCB_XINPUT
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c_, &xcb_input_id);
     if (!extension || !extension->present) return;
-    // Raw events reach a client whatever holds the pointer only from version 2.1 on.
+    // Raw events reach a client whatever holds the pointer only from version 2.1 on, and raw
+    // touch events come from version 2.2 on.
     xcb_input_xi_query_version_reply_t* version =
         xcb_input_xi_query_version_reply(c_, xcb_input_xi_query_version(c_, 2, 2), nullptr);
-    const bool raw =
-        version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1));
+    const int got = version ? int(version->major_version) * 100 + int(version->minor_version) : 0;
     std::free(version);
-    if (!raw) return;
+    if (got < 201) return;
+    std::uint32_t bits = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
+                         XCB_INPUT_XI_EVENT_MASK_HIERARCHY;
+    // A finger on a touchscreen presses no button: the server emulates the left one for it, and
+    // says so only through the touch's own raw events. Its moves are not needed.
+    if (got >= 202) bits |= XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_BEGIN | XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_END;
     struct {
       xcb_input_event_mask_t head;
       std::uint32_t bits;
-    } mask = {{XCB_INPUT_DEVICE_ALL, 1},
-              XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
-                  XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
+    } mask = {{XCB_INPUT_DEVICE_ALL, 1}, bits};
     if (xcb_generic_error_t* error =
             xcb_request_check(c_, xcb_input_xi_select_events_checked(c_, RootOf(c_), 1, &mask.head))) {
       std::free(error);

@@ -195,7 +195,7 @@ def locate_sprite(shot, sprite, left, top, radius, tol=10):
 
 # The session
 
-def _die_with_parent():
+def die_with_parent():
     # A test runner that gives up on a scenario kills it outright, with no chance to tear
     # down; the kernel then ends the X server, the window manager and the program with it.
     try:
@@ -272,7 +272,7 @@ class Processes:
         err = open(os.path.join(self.outdir, errname), "wb") if errname else subprocess.STDOUT
         try:
             proc = subprocess.Popen(args, stdout=out, stderr=err, start_new_session=True,
-                                    preexec_fn=_die_with_parent, **kw)
+                                    preexec_fn=die_with_parent, **kw)
         finally:
             out.close()
             if errname:

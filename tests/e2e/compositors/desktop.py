@@ -11,26 +11,29 @@ no pixels of its own in any of them (reading it fails):
 - weston nested on its X11 backend in a private Xvfb: from that Xvfb's root window, which holds
   the compositor's output window, pointer included;
 - mutter through its ScreenCast D-Bus API: a pipewire daemon runs in the compositor's session
-  and the stream's frames are written to files as they come;
+  and the stream's frames are written to files as they come. The cast belongs to a session of
+  its RemoteDesktop API (remote.py), which also puts fingers on the screen, and on Wayland
+  itself drives the pointer;
 - kwin through its screenshot D-Bus API on the compositor's own session bus.
 weston's headless backend has no seat, so nothing can drive it (and XWayland fails on input
 sent through XTest there); the nested weston's seat follows the Xvfb's pointer, which reaches
-Wayland clients as well as XWayland's. On Wayland itself mutter and kwin take no input from
-here either.
+Wayland clients as well as XWayland's. On Wayland itself kwin takes no input from here.
 """
 
 import glob
 import os
+import queue
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from harness import (SCREEN_H, SCREEN_W, CheckFailed, Image, Processes,  # noqa: E402
-                     check, grab_root, poll, require_tools, run_in)
+                     check, die_with_parent, grab_root, poll, require_tools, run_in)
 
 # The exit code ctest reads as a skipped test.
 SKIP = 77
@@ -51,6 +54,50 @@ def gi_python():
     return None
 
 
+class Remote:
+    """Mutter's remote-desktop session, kept open by remote.py, which carries out each request
+    before the next is sent."""
+
+    REPLY_S = 10
+
+    def __init__(self, desktop, python):
+        err = open(os.path.join(desktop.outdir, "remote.err"), "wb")
+        try:
+            self.proc = subprocess.Popen(
+                [python, os.path.join(HERE, "remote.py"),
+                 desktop.bus_env["DBUS_SESSION_BUS_ADDRESS"]],
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=err, text=True, bufsize=1,
+                env=desktop.env, start_new_session=True, preexec_fn=die_with_parent)
+        finally:
+            err.close()
+        desktop.procs.append(self.proc)
+        self.desktop = desktop
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        self.node = self._reply(START_TIMEOUT, "mutter's screencast stream")
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put(line.strip())
+        self.lines.put(None)
+
+    def _reply(self, timeout, what):
+        try:
+            line = self.lines.get(timeout=timeout)
+        except queue.Empty:
+            raise CheckFailed(f"no answer from the remote-desktop session for {what}") from None
+        check(line is not None and not line.startswith("error"),
+              f"the remote-desktop session failed on {what}: "
+              f"{line or self.desktop.log_tail('remote.err')}")
+        return line
+
+    def send(self, *words):
+        request = " ".join(str(round(w, 2) if isinstance(w, float) else w) for w in words)
+        self.proc.stdin.write(request + "\n")
+        self.proc.stdin.flush()
+        self._reply(self.REPLY_S, request)
+
+
 class Desktop(Processes):
     """One compositor with the program in it."""
 
@@ -66,6 +113,8 @@ class Desktop(Processes):
         # The compositor's own session bus, where it offers its screen there.
         self.bus_env = None
         self.frames = None
+        # Mutter's remote-desktop session, which sends touch, and on Wayland itself the pointer.
+        self.remote = None
         env = dict(os.environ)
         for var in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
                     "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCALE_FACTOR",
@@ -213,20 +262,12 @@ class Desktop(Processes):
         self._start_screencast()
 
     def _start_screencast(self):
-        """Casts mutter's monitor into files, one per frame, the newest of them the screen."""
+        """Casts mutter's monitor into files, one per frame, the newest of them the screen, and
+        opens the remote-desktop session that sends it input."""
         python = gi_python()
         check(python, "no Python here has GLib's introspection bindings (python3-gi)")
-        caster = self._spawn([python, os.path.join(HERE, "screencast.py"),
-                              self.bus_env["DBUS_SESSION_BUS_ADDRESS"]], "screencast.log",
-                             errname="screencast.err")
-
-        def node():
-            text = self.log_tail("screencast.log", 100).split()
-            check(caster.poll() is None,
-                  f"the screencast ended: {self.log_tail('screencast.err')}")
-            return text and text[0]
-
-        node = poll(node, START_TIMEOUT, interval=0.1, what="mutter's screencast stream")
+        self.remote = Remote(self, python)
+        node = self.remote.node
         self.frames = os.path.join(self.tmp, "frames")
         os.mkdir(self.frames)
         self._spawn(["gst-launch-1.0", "-q", "pipewiresrc", f"path={node}", "always-copy=true",
@@ -248,6 +289,9 @@ class Desktop(Processes):
         subprocess.run(["pw-link", source, port], env=self.env, check=True, capture_output=True,
                        timeout=10)
         poll(self._newest_frame, START_TIMEOUT, interval=0.1, what="the first frame of the cast")
+        # The first touch of a new remote-desktop session never arrives: one is spent here, on
+        # the empty desktop.
+        self.tap(SCREEN_W - 5, SCREEN_H - 5)
 
     def _newest_frame(self):
         size = SCREEN_W * SCREEN_H * 3
@@ -319,9 +363,17 @@ class Desktop(Processes):
     def can_drive(self):
         """Whether input can reach the program: a seat driven from an X display, or XWayland
         where the compositor's seat has a pointer."""
-        if self.input_env:
+        if self.input_env or self.remote:
             return True
         return self.xwayland and self.compositor != "weston"
+
+    def can_touch(self):
+        return self.remote is not None
+
+    def _remote_pointer(self):
+        """Whether the pointer is driven through the remote-desktop session: on Wayland itself,
+        where nothing else reaches the compositor's seat."""
+        return self.remote is not None and not self.xwayland
 
     def screenshot(self, save=None):
         """The whole output as the compositor shows it."""
@@ -458,6 +510,10 @@ class Desktop(Processes):
 
     def move_pointer(self, x, y):
         """Brings the pointer to (x, y) on the compositor's screen."""
+        if self._remote_pointer():
+            self.remote.send("move", x, y)
+            time.sleep(0.03)
+            return
         if self.compositor == "weston_nested":
             # The nested weston may take the first move after a rest for where the pointer
             # already was, and every later place then comes out shifted by that move. A first
@@ -488,27 +544,64 @@ class Desktop(Processes):
         self.move_pointer(x, y)
         time.sleep(self.SETTLE_S)
 
+    # The compositor's names of the pointer's buttons, by their X numbers.
+    REMOTE_BUTTONS = {1: 272, 3: 273, 2: 274}
+
+    def button(self, button, down):
+        if self._remote_pointer():
+            self.remote.send("button", self.REMOTE_BUTTONS[button], int(down))
+            time.sleep(0.03)
+        else:
+            self.xdo("mousedown" if down else "mouseup", button)
+
     def click(self, x, y, button=1):
         self.point_at(x, y)
-        self.xdo("mousedown", button)
-        self.xdo("mouseup", button)
+        self.button(button, True)
+        self.button(button, False)
 
     def drag(self, x0, y0, x1, y1, steps=8):
         self.point_at(x0, y0)
-        self.xdo("mousedown", 1)
+        self.button(1, True)
         # With the button down the steps are passed on whole; a window moved by the drag would
         # make steering by the pointer's place run after it.
         at = (x0, y0)
         for i in range(1, steps + 1):
             to = (round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps))
-            if self.compositor == "weston_nested":
+            if self._remote_pointer():
+                self.remote.send("move", *to)
+            elif self.compositor == "weston_nested":
                 self.xdo("mousemove_relative", "--", to[0] - at[0], to[1] - at[1])
             else:
                 self.xdo("mousemove", *to)
             at = to
             time.sleep(0.02)
         time.sleep(self.SETTLE_S)
-        self.xdo("mouseup", 1)
+        self.button(1, False)
+
+    # Touch, through mutter's remote-desktop session
+
+    def touch(self, kind, x=None, y=None, slot=0):
+        """One touch event: down, motion or up, of the finger in slot."""
+        if kind == "up":
+            self.remote.send("up", slot)
+        else:
+            self.remote.send(kind, slot, x, y)
+
+    def tap(self, x, y, slot=0, hold=0.05):
+        self.touch("down", x, y, slot)
+        time.sleep(hold)
+        self.touch("up", slot=slot)
+
+    def finger_drag(self, x0, y0, x1, y1, steps=8, pause=0.02, rest=0.1, slot=0):
+        """A finger put down at (x0, y0), moved in steps to (x1, y1) and lifted after rest
+        seconds there; a flick is one with no pause and no rest."""
+        self.touch("down", x0, y0, slot)
+        time.sleep(pause)
+        for i in range(1, steps + 1):
+            self.touch("motion", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, slot)
+            time.sleep(pause)
+        time.sleep(rest)
+        self.touch("up", slot=slot)
 
 
 # What reading each compositor's screen takes, beside the X tools.

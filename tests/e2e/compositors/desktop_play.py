@@ -6,8 +6,9 @@ Every compositor's screen is read as it shows it (see desktop.py for how), so th
 the board are checked by their pixels in every mode. Under XWayland the windows are also found
 through X and the stacking order must agree with the screen. On Wayland itself the program's
 windows are found by what changes on the screen. Input is sent where the compositor's seat can
-be driven: XWayland under mutter and kwin, and weston nested in Xvfb in both modes; elsewhere
-the run ends after the handover. The one line the program says on Wayland is checked everywhere.
+be driven: XWayland under kwin, mutter in both modes (on Wayland itself through its
+remote-desktop session), and weston nested in Xvfb in both modes; elsewhere the run ends after
+the handover. The one line the program says on Wayland is checked everywhere.
 """
 
 import time
