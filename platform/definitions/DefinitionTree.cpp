@@ -84,10 +84,13 @@ private:
     ++pos_;
   }
 
-  TDefObject ParseObject() {
+  TDefObject ParseObject(int depth = 1) {
     TDefObject object;
     object.line = line_;
     if (Identifier("'object'") != "object") FailAt(object.line, "expected 'object'");
+    // Each level of nesting is a level of the reader's own stack, and of the loader's after it.
+    if (depth > kMaxDefinitionDepth)
+      FailAt(object.line, "objects nested more than " + std::to_string(kMaxDefinitionDepth) + " levels deep");
     SkipSpace();
     object.name = Identifier("an object name");
     Expect(':');
@@ -102,7 +105,7 @@ private:
       if (word == "end") return object;
       if (word == "object") {
         pos_ = save;
-        object.children.push_back(ParseObject());
+        object.children.push_back(ParseObject(depth + 1));
         continue;
       }
       Expect('=');

@@ -30,6 +30,9 @@ struct TDefObject {
   std::vector<TDefObject> children;
 };
 
+// The deepest nesting of objects a definition may have, the window itself being the first level.
+constexpr int kMaxDefinitionDepth = 64;
+
 // Reads the nested text form of a window definition. Strings are single-quoted; outside the
 // quotes #NNN adds the Windows-1251 character NNN, and any byte inside the quotes is taken as
 // Windows-1251 too. Binary data is hex between braces. Throws EDefinitionError naming the
