@@ -32,6 +32,16 @@ public:
     return root;
   }
 
+  std::string ParseRootKind() {
+    SkipSpace();
+    if (Identifier("'object'") != "object") Fail("expected 'object'");
+    SkipSpace();
+    Identifier("an object name");
+    Expect(':');
+    SkipSpace();
+    return Identifier("a kind after ':'");
+  }
+
 private:
   [[noreturn]] void Fail(const std::string& what) const { FailAt(line_, what); }
   [[noreturn]] void FailAt(int line, const std::string& what) const {
@@ -257,4 +267,8 @@ std::string TDefValue::Describe() const {
 
 TDefObject ParseDefinition(const std::string& definitionName, const QByteArray& text) {
   return Parser(definitionName, text).ParseRoot();
+}
+
+std::string DefinitionRootKind(const std::string& definitionName, const QByteArray& text) {
+  return Parser(definitionName, text).ParseRootKind();
 }

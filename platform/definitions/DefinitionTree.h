@@ -39,5 +39,9 @@ constexpr int kMaxDefinitionDepth = 64;
 // definition and the line.
 TDefObject ParseDefinition(const std::string& definitionName, const QByteArray& text);
 
+// The kind of the window a definition describes, read from its opening alone; throws
+// EDefinitionError as ParseDefinition does when that line is broken.
+std::string DefinitionRootKind(const std::string& definitionName, const QByteArray& text);
+
 // The Windows-1251 character of one byte, as UTF-8.
 std::string Cp1251ToUtf8(const QByteArray& bytes);

@@ -16,12 +16,19 @@ bool TWindowSystem::WindowOrigin(const QWindow*, QPoint&) const { return false; 
 
 QScreen* TWindowSystem::ScreenForNewWindow() const { return QGuiApplication::primaryScreen(); }
 
+// A watcher whose context is gone is dropped when the next one comes, so that windows made and
+// destroyed again and again leave nothing behind.
+void TWindowSystem::Add(std::vector<Watcher>& watchers, QObject* context, std::function<void()> changed) {
+  std::erase_if(watchers, [](const Watcher& w) { return !w.context; });
+  watchers.push_back({context, std::move(changed)});
+}
+
 void TWindowSystem::OnWindowManagerChange(QObject* context, std::function<void()> changed) {
-  managerWatchers_.push_back({context, std::move(changed)});
+  Add(managerWatchers_, context, std::move(changed));
 }
 
 void TWindowSystem::OnScreenChange(QObject* context, std::function<void()> changed) {
-  screenWatchers_.push_back({context, std::move(changed)});
+  Add(screenWatchers_, context, std::move(changed));
   WatchScreens();
 }
 

@@ -111,6 +111,7 @@ private:
     QPointer<QObject> context;
     std::function<void()> changed;
   };
+  static void Add(std::vector<Watcher>& watchers, QObject* context, std::function<void()> changed);
   static void Notify(std::vector<Watcher>& watchers);
   void WatchScreens();
 
