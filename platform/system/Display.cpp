@@ -414,8 +414,8 @@ constexpr size_t kStartUpHeadroom = size_t(256) << 20;
 // reservation counts against the limits of address space and of data, and, where the system
 // promises no more memory than it has, against what it has.
 bool MemoryToStart() {
-  void* block = mmap(nullptr, kStartUpHeadroom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                     -1, 0);
+  void* block =
+      mmap(nullptr, kStartUpHeadroom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (block == MAP_FAILED) return false;
   munmap(block, kStartUpHeadroom);
   return true;
@@ -511,8 +511,8 @@ void CheckToolkitStart() {
     EndWith(PlatformProblem(startUp.environment, "it finds no screen here", {}));
   }
   const QSize size = screen->geometry().size();
-  if (const std::string problem = ScreenProblem(startUp.environment, size.width(), size.height(),
-                                                screen->devicePixelRatio());
+  if (const std::string problem =
+          ScreenProblem(startUp.environment, size.width(), size.height(), screen->devicePixelRatio());
       !problem.empty())
     EndWith(problem);
   QTimer::singleShot(0, QCoreApplication::instance(), EndStartUp);
@@ -528,8 +528,7 @@ std::terminate_handler previousTerminate = nullptr;
     } catch (const std::bad_alloc&) {
       WriteLine(TheStartUp().over ? "not enough memory to go on" : "not enough memory to start");
       _exit(1);
-    } catch (...) {
-    }
+    } catch (...) {}
   if (previousTerminate) previousTerminate();
   std::abort();
 }
