@@ -3,7 +3,9 @@
 #include "board/Unit1.h"
 #include "splash/Unit2.h"
 
+#include <cstdio>
 #include <exception>
+#include <new>
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
@@ -13,6 +15,9 @@ int main(int argc, char** argv) {
     Application->CreateForm(Form1);
     Application->CreateForm(Form3);
     return Application->Run();
+  } catch (const std::bad_alloc&) {
+    std::fputs("tabula: not enough memory to start\n", stderr);
+    return 1;
   } catch (const std::exception& e) {
     // A window that cannot be built is a broken program, not a user's mistake: say so and stop.
     Application->ShowFatalError(e.what());

@@ -32,6 +32,16 @@ public:
     return root;
   }
 
+  std::string ParseRootKind() {
+    SkipSpace();
+    if (Identifier("'object'") != "object") Fail("expected 'object'");
+    SkipSpace();
+    Identifier("an object name");
+    Expect(':');
+    SkipSpace();
+    return Identifier("a kind after ':'");
+  }
+
 private:
   [[noreturn]] void Fail(const std::string& what) const { FailAt(line_, what); }
   [[noreturn]] void FailAt(int line, const std::string& what) const {
@@ -84,10 +94,13 @@ private:
     ++pos_;
   }
 
-  TDefObject ParseObject() {
+  TDefObject ParseObject(int depth = 1) {
     TDefObject object;
     object.line = line_;
     if (Identifier("'object'") != "object") FailAt(object.line, "expected 'object'");
+    // Each level of nesting is a level of the reader's own stack, and of the loader's after it.
+    if (depth > kMaxDefinitionDepth)
+      FailAt(object.line, "objects nested more than " + std::to_string(kMaxDefinitionDepth) + " levels deep");
     SkipSpace();
     object.name = Identifier("an object name");
     Expect(':');
@@ -102,7 +115,7 @@ private:
       if (word == "end") return object;
       if (word == "object") {
         pos_ = save;
-        object.children.push_back(ParseObject());
+        object.children.push_back(ParseObject(depth + 1));
         continue;
       }
       Expect('=');
@@ -254,4 +267,8 @@ std::string TDefValue::Describe() const {
 
 TDefObject ParseDefinition(const std::string& definitionName, const QByteArray& text) {
   return Parser(definitionName, text).ParseRoot();
+}
+
+std::string DefinitionRootKind(const std::string& definitionName, const QByteArray& text) {
+  return Parser(definitionName, text).ParseRootKind();
 }

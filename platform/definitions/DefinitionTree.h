@@ -30,11 +30,18 @@ struct TDefObject {
   std::vector<TDefObject> children;
 };
 
+// The deepest nesting of objects a definition may have, the window itself being the first level.
+constexpr int kMaxDefinitionDepth = 64;
+
 // Reads the nested text form of a window definition. Strings are single-quoted; outside the
 // quotes #NNN adds the Windows-1251 character NNN, and any byte inside the quotes is taken as
 // Windows-1251 too. Binary data is hex between braces. Throws EDefinitionError naming the
 // definition and the line.
 TDefObject ParseDefinition(const std::string& definitionName, const QByteArray& text);
+
+// The kind of the window a definition describes, read from its opening alone; throws
+// EDefinitionError as ParseDefinition does when that line is broken.
+std::string DefinitionRootKind(const std::string& definitionName, const QByteArray& text);
 
 // The Windows-1251 character of one byte, as UTF-8.
 std::string Cp1251ToUtf8(const QByteArray& bytes);

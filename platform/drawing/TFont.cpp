@@ -76,7 +76,8 @@ void PrepareSystemFonts() {
   try {
     SystemFontsRead() = std::async(std::launch::async, [] { FcInit(); });
   } catch (const std::system_error&) {
-    // Without a thread the toolkit reads the configuration itself, as it always can.
+    // Without a thread to spare, the configuration is read here and now.
+    FcInit();
   }
 }
 

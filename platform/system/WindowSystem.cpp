@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cmath>
 #include <memory>
 
 TWindowSystem::~TWindowSystem() = default;
@@ -16,12 +17,32 @@ bool TWindowSystem::WindowOrigin(const QWindow*, QPoint&) const { return false; 
 
 QScreen* TWindowSystem::ScreenForNewWindow() const { return QGuiApplication::primaryScreen(); }
 
+QSize TWindowSystem::FirstPaintPixels(const QWindow* window, const QSize& size) {
+  const QScreen* screen = window ? window->screen() : nullptr;
+  if (!screen || size.isEmpty()) return {};
+  const qreal ratio = window->devicePixelRatio();
+  const QSizeF pixels = QSizeF(size) * ratio;
+  const QSizeF shown = QSizeF(screen->geometry().size()) * screen->devicePixelRatio();
+  // Written so that a ratio that is no number at all fails every test too.
+  const bool sane = std::isfinite(ratio) && ratio > 0 && pixels.width() >= 1 && pixels.height() >= 1 &&
+                    pixels.width() <= shown.width() + 1 && pixels.height() <= shown.height() + 1 &&
+                    pixels.width() * pixels.height() * 4 <= double(kMaxFirstPaintBytes);
+  return sane ? pixels.toSize() : QSize();
+}
+
+// A watcher whose context is gone is dropped when the next one comes, so that windows made and
+// destroyed again and again leave nothing behind.
+void TWindowSystem::Add(std::vector<Watcher>& watchers, QObject* context, std::function<void()> changed) {
+  std::erase_if(watchers, [](const Watcher& w) { return !w.context; });
+  watchers.push_back({context, std::move(changed)});
+}
+
 void TWindowSystem::OnWindowManagerChange(QObject* context, std::function<void()> changed) {
-  managerWatchers_.push_back({context, std::move(changed)});
+  Add(managerWatchers_, context, std::move(changed));
 }
 
 void TWindowSystem::OnScreenChange(QObject* context, std::function<void()> changed) {
-  screenWatchers_.push_back({context, std::move(changed)});
+  Add(screenWatchers_, context, std::move(changed));
   WatchScreens();
 }
 

@@ -111,11 +111,19 @@ protected:
   // For implementations that see the window manager come and go.
   void WindowManagerChanged();
 
+  // The most memory a first-paint prefault may touch: a full screen of 8192 by 8192 pixels.
+  static constexpr qint64 kMaxFirstPaintBytes = qint64(256) << 20;
+  // The window's size in pixels, at its true ratio, where its screen can show it whole and it
+  // needs no more than kMaxFirstPaintBytes; empty where it is larger, or its size or ratio is
+  // absurd.
+  static QSize FirstPaintPixels(const QWindow* window, const QSize& size);
+
 private:
   struct Watcher {
     QPointer<QObject> context;
     std::function<void()> changed;
   };
+  static void Add(std::vector<Watcher>& watchers, QObject* context, std::function<void()> changed);
   static void Notify(std::vector<Watcher>& watchers);
   void WatchScreens();
 

@@ -436,14 +436,16 @@ bool TX11WindowSystem::SetNativeShape(QWindow* window, const QList<QRect>& rects
 // nothing reaches the screen, and the first paint draws the whole window as it always does.
 void TX11WindowSystem::PrepareFirstPaint(QBackingStore* store, const QSize& size) {
 #ifdef MADV_POPULATE_WRITE
-  if (!store || size.isEmpty()) return;
+  // Only what a screen can really show is faulted in: a window of an absurd size or ratio, such
+  // as one a broken scale factor makes, would have every byte of a huge store touched.
+  if (!store || FirstPaintPixels(store->window(), size).isEmpty()) return;
   store->resize(size);
   store->beginPaint(QRegion(QRect(QPoint(0, 0), size)));
   const auto* image = dynamic_cast<QImage*>(store->paintDevice());
   const uintptr_t bits = image && !image->isNull() ? reinterpret_cast<uintptr_t>(image->constBits()) : 0;
   const uintptr_t end = bits ? bits + uintptr_t(image->sizeInBytes()) : 0;
   store->endPaint();
-  if (!bits) return;
+  if (!bits || end - bits > uintptr_t(kMaxFirstPaintBytes)) return;
   const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
   const uintptr_t first = bits & ~uintptr_t(page - 1);
   try {

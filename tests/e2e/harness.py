@@ -205,13 +205,13 @@ def die_with_parent():
         pass
 
 
-def start_xvfb(spawn, size, logname="xvfb.log", timeout=15):
+def start_xvfb(spawn, size, logname="xvfb.log", timeout=15, extra=()):
     """Starts Xvfb through spawn(args, logname, pass_fds=...) and returns its display, which
-    it names itself, so that runs side by side never meet on one."""
+    it names itself, so that runs side by side never meet on one; extra are more arguments."""
     read_end, write_end = os.pipe()
     try:
         spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24",
-               "-nolisten", "tcp", "-noreset"], logname, pass_fds=(write_end,))
+               "-nolisten", "tcp", "-noreset", *extra], logname, pass_fds=(write_end,))
     finally:
         os.close(write_end)
     number = b""
@@ -280,8 +280,8 @@ class Processes:
         self.procs.append(proc)
         return proc
 
-    def start_xvfb(self, size, logname="xvfb.log"):
-        return start_xvfb(self._spawn, size, logname)
+    def start_xvfb(self, size, logname="xvfb.log", extra=()):
+        return start_xvfb(self._spawn, size, logname, extra=extra)
 
     def log_tail(self, logname, chars=1500):
         try:

@@ -5,10 +5,14 @@
 #include "board/Unit1.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionTree.h"
+#include "drawing/TFont.h"
+#include "drawing/TPicture.h"
 #include "splash/Unit2.h"
+#include "system/FirstFrame.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -17,15 +21,41 @@
 namespace {
 
 // The window a definition is built into is the one its root names, as the program would
-// build it; a root of any other kind still goes through the reader and is refused there.
+// build it; a root of any other kind still goes through the reader and is refused there. Only
+// the opening is read here, so that each input is parsed once, by the window.
 std::unique_ptr<TForm> WindowFor(const QByteArray& text) {
   std::string kind;
   try {
-    kind = ParseDefinition("fuzz.form", text).className;
+    kind = DefinitionRootKind("fuzz.form", text);
   } catch (const EDefinitionError&) {}
   if (kind == "TForm2") return std::make_unique<TForm2>(nullptr);
   if (kind == "TForm3") return std::make_unique<TForm3>(nullptr);
   return std::make_unique<TForm1>(nullptr);
+}
+
+void Settle(std::unique_ptr<TForm> window) {
+  // A built window shows at once when its definition says so; let it do what it does then
+  // before it goes.
+  QCoreApplication::processEvents();
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Start-up is over before the first input: nothing an input builds is held back for a first
+// frame that never comes. The shipped windows are built and drawn once, with every picture
+// decoded, so that what the font configuration, the toolkit's font database and the picture
+// cache keep for good is in place too. An input that keeps nothing then frees all it
+// allocates, which spares it the fuzzer's leak checks.
+void WarmUp() {
+  FirstFrameShown();
+  std::unique_ptr<TForm> windows[] = {std::make_unique<TForm1>(nullptr), std::make_unique<TForm2>(nullptr),
+                                      std::make_unique<TForm3>(nullptr)};
+  for (auto& window : windows) {
+    window->Build();
+    window->grab();
+  }
+  TPicture::DecodeAll();
+  for (auto& window : windows) Settle(std::move(window));
 }
 
 } // namespace
@@ -42,6 +72,7 @@ void SetUpDefinition() {
   auto* application = new TApplication(argc, argv);
   application->Initialize();
   application->SetShowErrors(false);
+  WarmUp();
 }
 
 int Definition(const uint8_t* data, size_t size) {
@@ -54,11 +85,7 @@ int Definition(const uint8_t* data, size_t size) {
     // else escapes and is a fault.
     if (std::string(e.what()).rfind("fuzz.form, line ", 0) != 0) std::abort();
   }
-  // A built window shows at once when its definition says so; let it do what it does then
-  // before it goes.
-  QCoreApplication::processEvents();
-  window.reset();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Settle(std::move(window));
   return 0;
 }
 

@@ -18,26 +18,50 @@ void CheckDecoded(const QImage& image) {
     std::abort();
 }
 
+// The size read from the headers alone, as the program reads it to lay a window out before its
+// pictures are decoded; an empty size where the headers are refused.
+template <class Reader> QSize HeaderSize(Reader read, const QByteArray& bytes) {
+  try {
+    const QSize size = read(bytes);
+    if (size.width() <= 0 || size.height() <= 0) std::abort();
+    return size;
+  } catch (const EPictureError&) {
+    return {};
+  }
+}
+
+// The program reads a bitmap's size from this many bytes at its start.
+constexpr qsizetype kBmpHeadBytes = 64;
+
 } // namespace
 
 namespace fuzz {
 
 int Bmp(const uint8_t* data, size_t size) {
+  const QByteArray file = Bytes(data, size);
+  const QSize headers = HeaderSize(BmpSize, file);
+  if (HeaderSize(BmpSize, file.left(kBmpHeadBytes)) != headers) std::abort();
   QImage image;
   try {
-    image = DecodeBmp(Bytes(data, size));
+    image = DecodeBmp(file);
   } catch (const EPictureError&) {
     return 0;
   }
   CheckDecoded(image);
+  // A window laid out by the headers' size fits the picture drawn in it.
+  if (image.size() != headers) std::abort();
   // What the reader accepted, written again and read back, is the same picture.
   if (qsizetype(image.width()) * image.height() <= 1 << 16 && DecodeBmp(EncodeBmp24(image)) != image) std::abort();
   return 0;
 }
 
 int Jpeg(const uint8_t* data, size_t size) {
+  const QByteArray file = Bytes(data, size);
+  const QSize headers = HeaderSize(JpegSize, file);
   try {
-    CheckDecoded(DecodeJpeg(Bytes(data, size)));
+    const QImage image = DecodeJpeg(file);
+    CheckDecoded(image);
+    if (image.size() != headers) std::abort();
   } catch (const EPictureError&) {}
   return 0;
 }

@@ -278,3 +278,30 @@ TEST(DefinitionReader, AWindowIsBuiltWholeOrNotAtAll) {
     EXPECT_EQ(form.PopupMenu1->Items().size(), 1u);
   }
 }
+
+namespace {
+
+// A window with objects nested inside one another to the given depth, the window being the
+// first level, one object a line.
+QByteArray Nested(int depth) {
+  std::string text = "object Form: TForm\n";
+  for (int level = 2; level <= depth; ++level) text += "object Image" + std::to_string(level) + ": TImage\n";
+  for (int level = 1; level <= depth; ++level) text += "end\n";
+  return QByteArray::fromStdString(text);
+}
+
+} // namespace
+
+TEST(DefinitionReader, RefusesNestingDeeperThanItsLimitAtTheFirstObjectTooDeep) {
+  EXPECT_EQ(ParseDefinition("deep.form", Nested(kMaxDefinitionDepth)).children.size(), 1u);
+  // Far past the limit the reader stops where it was first passed; deep enough, it used to run
+  // out of stack instead.
+  for (int depth : {kMaxDefinitionDepth + 1, 100000}) {
+    try {
+      ParseDefinition("deep.form", Nested(depth));
+      ADD_FAILURE() << depth << " levels were read";
+    } catch (const EDefinitionError& e) {
+      EXPECT_STREQ(e.what(), "deep.form, line 65: objects nested more than 64 levels deep") << depth;
+    }
+  }
+}
