@@ -166,8 +166,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
       windowHandle()->isExposed()) {
     confirmingFullScreen_ = false;
     watched->removeEventFilter(this);
-    WindowSystem().ConfirmFullScreen(windowHandle());
-    WindowSystem().Flush();
+    ConfirmFullScreen(kFullScreenRetries);
   }
   if (watched == client_ && event->type() == QEvent::Resize)
     for (TComponent* c : Components())
@@ -293,6 +292,18 @@ void TForm::SetInTaskBar(bool shown) {
   if (shown == inTaskBar_ || !windowHandle()) return;
   inTaskBar_ = shown;
   WindowSystem().SetInTaskBar(windowHandle(), shown);
+}
+
+void TForm::ConfirmFullScreen(int retries) {
+  WindowSystem().ConfirmFullScreen(windowHandle());
+  WindowSystem().Flush();
+  // A window manager that missed the state may miss the first reminder as well; it is reminded
+  // again for as long as the window does not cover its screen.
+  if (retries <= 0) return;
+  QTimer::singleShot(kFullScreenRetryMs, this, [self = QPointer<TForm>(this), retries] {
+    if (self && self->isVisible() && self->windowState_ == wsMaximized && self->geometry() != ScreenArea())
+      self->ConfirmFullScreen(retries - 1);
+  });
 }
 
 void TForm::MapWindow() {

@@ -119,6 +119,7 @@ private:
   void InputCame();
   void ReleaseHeldFrame();
   void FollowScreen();
+  void ConfirmFullScreen(int retries);
   void TakeTaskBar();
   void SetInTaskBar(bool shown);
   static QRect ScreenArea();
@@ -146,8 +147,10 @@ private:
   bool keptBelow_ = false;
   // Whether the window stands in the task bar, as every window does until told otherwise.
   bool inTaskBar_ = true;
-  // Shown full screen, until it is first on screen.
+  // Shown full screen, until it is first on screen; then asked again, a few times at most.
   bool confirmingFullScreen_ = false;
+  static constexpr int kFullScreenRetries = 4;
+  static constexpr int kFullScreenRetryMs = 250;
   // When to draw: whether input has come since the last frame, whether a frame of the display
   // is awaited and which, and whether a repaint waits for it.
   class TInputWatch;
