@@ -13,6 +13,7 @@ The root is a fresh folder with an empty dpkg database rather than this machine'
 test needs no lock on the system's package database and cannot leave anything on the machine.
 The package's dependencies are checked against this machine's packages instead."""
 
+import gzip
 import os
 import re
 import shutil
@@ -181,13 +182,18 @@ def check_installed(root, added):
 
 
 def check_release(root, deb):
-    """The newest release the AppStream data announces is the version being packaged."""
+    """The newest release the AppStream data announces, and the manual page's, is the version
+    being packaged."""
     with open(os.path.join(root, "usr", "share", "metainfo", f"{APP_ID}.metainfo.xml")) as f:
         releases = re.findall(r'<release\s+version="([^"]+)"', f.read())
     version = run("dpkg-deb", "--field", deb, "Version").strip()
     check(releases and releases[0] == version,
           f"the package is version {version}, but the AppStream data's newest release is "
           f"{releases[:1]}: add a release entry to the metainfo")
+    with gzip.open(os.path.join(root, "usr", "share", "man", "man6", "tabula.6.gz"), "rt") as f:
+        title = re.search(r'^\.TH\s+\S+\s+6\s+\S+\s+"Tabula ([^"]+)"', f.read(), re.M)
+    check(title and title.group(1) == version,
+          f"the package is version {version}, but the manual page says {title and title.group(1)}")
 
 
 def run_installed(binary, assets, outdir):

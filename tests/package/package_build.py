@@ -9,8 +9,10 @@ tree), as a distribution would build them.
         every .deb is byte for byte the one in FIRST. Where one is not, it says which members
         differ and how, so that the cause can be found without a second run.
 
-Each build uses one job unless DEB_BUILD_OPTIONS says otherwise: the test runner gives it one
-slot, and runs the rest of the suite beside it."""
+Each build runs one job per processor (unless DEB_BUILD_OPTIONS says otherwise) at a low
+priority: the test runner gives it one slot and runs the rest of the suite beside it, whose
+end-to-end tests spend most of their time waiting, so the build takes the processor time they
+leave and yields whenever they need it."""
 
 import hashlib
 import io
@@ -23,12 +25,12 @@ import time
 
 def build(source, folder, umask):
     env = dict(os.environ)
-    env.setdefault("DEB_BUILD_OPTIONS", "parallel=1")
+    env.setdefault("DEB_BUILD_OPTIONS", f"parallel={len(os.sched_getaffinity(0))}")
     began = time.monotonic()
     old = os.umask(int(umask, 8))
     try:
-        result = subprocess.run([os.path.join(source, "scripts", "package"), folder], env=env,
-                                capture_output=True, text=True)
+        result = subprocess.run(["nice", "-n", "10", os.path.join(source, "scripts", "package"), folder],
+                                env=env, capture_output=True, text=True)
     finally:
         os.umask(old)
     if result.returncode != 0:
@@ -56,7 +58,8 @@ def members(deb):
 
 
 def differences(first, second):
-    found = []
+    """What differs between two .deb files, the members and contents first, then the metadata."""
+    found, metadata = [], []
     a, b = members(first), members(second)
     fields = ("type", "mode", "owner", "time", "link", "contents")
     for part in ("control", "data"):
@@ -66,7 +69,8 @@ def differences(first, second):
                 continue
             for field, x, y in zip(fields, a[part][name], b[part][name]):
                 if x != y:
-                    found.append(f"{part}: {name}: {field} {x} against {y}")
+                    (found if field == "contents" else metadata).append(f"{part}: {name}: {field} {x} against {y}")
+    found += metadata
     if not found:
         found.append("the archives' members are alike: the .deb's own header or compression differs")
     return found

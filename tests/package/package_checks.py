@@ -1,14 +1,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The built packages as a distribution's checkers see them.
 
-    package_checks.py FOLDER SOURCE
+    package_checks.py FOLDER SOURCE BUILD
 
 - lintian, pedantic, with information and experimental tags, on the .changes (the source
   package and both binary packages) reports nothing: every tag it would give is either fixed or
   overridden, and each override stands under a comment that says why;
 - hardening-check finds every hardening feature in the installed program;
 - no text the package installs names a mail address or a web address on a domain kept for
-  examples and tests, which would pretend to lead somewhere."""
+  examples and tests, which would pretend to lead somewhere;
+- `cmake --install` of BUILD installs the files the package does, the program stripped as it is
+  there; only the licences differ in form (the package's copyright file holds their texts, a
+  plain install puts them beside the documentation)."""
 
 import glob
 import gzip
@@ -112,11 +115,42 @@ def check_no_placeholders(root):
     print(f"no placeholder address in the package's {len(texts)} text files")
 
 
+def files_under(root):
+    return {os.path.relpath(os.path.join(folder, name), root)
+            for folder, _, names in os.walk(root) for name in names}
+
+
+def check_cmake_install(root, build, work):
+    plain = os.path.join(work, "plain")
+    result = subprocess.run(["cmake", "--install", build, "--prefix", "/usr"], capture_output=True,
+                            text=True, env=dict(os.environ, DESTDIR=plain))
+    if result.returncode != 0:
+        fail(f"cmake --install failed:\n{result.stdout}{result.stderr}")
+    packaged = {f[:-3] if f.startswith("usr/share/man/") and f.endswith(".gz") else f
+                for f in files_under(root) if not f.startswith("DEBIAN/")}
+    installed = files_under(plain)
+    doc = "usr/share/doc/tabula/"
+    licences = {doc + "LICENSE", doc + "LICENSE-Liberation.txt", doc + "LICENSE-LeckerliOne.txt"}
+    only_package = packaged - installed - {doc + "copyright", doc + "changelog.gz"}
+    only_plain = installed - packaged - licences
+    if only_package or only_plain or not licences <= installed:
+        fail(f"cmake --install and the package differ: only in the package {sorted(only_package)}, "
+             f"only in the plain install {sorted(only_plain)}, licences {sorted(licences & installed)}")
+    program = os.path.join(plain, "usr", "games", "tabula")
+    sections = subprocess.run(["readelf", "-S", "-W", program], capture_output=True, text=True).stdout
+    kept = sorted(set(re.findall(r"\s(\.symtab|\.debug_\w+)\s", sections)))
+    if kept:
+        fail(f"cmake --install left {', '.join(kept)} in the program: it is not stripped")
+    sizes = os.path.getsize(program), os.path.getsize(os.path.join(root, "usr", "games", "tabula"))
+    print(f"cmake --install: the package's {len(packaged)} files, the program stripped "
+          f"({sizes[0]} bytes; {sizes[1]} in the package)")
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__)
-    folder, source = sys.argv[1:]
-    for tool in ("lintian", "hardening-check", "dpkg-deb"):
+    folder, source, build = sys.argv[1:]
+    for tool in ("lintian", "hardening-check", "dpkg-deb", "readelf", "cmake"):
         if not shutil.which(tool):
             fail(f"missing {tool} (scripts/test installs it)")
     check_overrides_explained(source)
@@ -126,6 +160,7 @@ def main():
         root = unpack(folder, work)
         check_hardening(root)
         check_no_placeholders(root)
+        check_cmake_install(root, build, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("PASS")
