@@ -76,6 +76,11 @@ def differences(first, second):
     return found
 
 
+def same_file(a, b):
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        return fa.read() == fb.read()
+
+
 def again(source, first, folder, umask):
     debs = build(source, folder, umask)
     wanted = sorted(f for f in os.listdir(first) if f.endswith(".deb"))
@@ -84,9 +89,7 @@ def again(source, first, folder, umask):
     failed = False
     for deb in debs:
         a, b = os.path.join(first, deb), os.path.join(folder, deb)
-        with open(a, "rb") as fa, open(b, "rb") as fb:
-            same = fa.read() == fb.read()
-        if same:
+        if same_file(a, b):
             print(f"{deb}: identical ({os.path.getsize(a)} bytes)")
             continue
         failed = True
@@ -94,6 +97,10 @@ def again(source, first, folder, umask):
         for line in differences(a, b)[:40]:
             print(f"  {line}")
     if failed:
+        dsc = [f for f in os.listdir(first) if f.endswith(".dsc")]
+        if dsc and not same_file(os.path.join(first, dsc[0]), os.path.join(folder, dsc[0])):
+            print("The source packages differ too: the source changed between the two builds (a "
+                  "commit or an edit while the test ran), or the source package is not reproducible.")
         sys.exit("FAIL: the two builds of one source differ")
     print("PASS")
 
