@@ -1,11 +1,19 @@
-"""The Debian package as a player meets it: built from this build with CPack, installed into an
-empty root with dpkg, the installed program started under Xvfb and openbox through the splash to
-the board, then the package removed again, leaving the root exactly as it was.
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The Debian package as a player meets it: the package that scripts/package built (the package
+tests' first build), installed into an empty root with dpkg, the installed program started under
+Xvfb and openbox through the splash to the board, then the package removed again, leaving the
+root exactly as it was.
+
+    installed_package.py FOLDER ASSETS OUTPUT            the above
+    installed_package.py --promises FOLDER ASSETS OUTPUT the installed program's promises instead:
+        under strace through the board and Выход, it writes no file, opens none of its own and
+        uses no network (the end-to-end test of the same name, on the installed program)
 
 The root is a fresh folder with an empty dpkg database rather than this machine's own, so the
 test needs no lock on the system's package database and cannot leave anything on the machine.
 The package's dependencies are checked against this machine's packages instead."""
 
+import gzip
 import os
 import re
 import shutil
@@ -13,14 +21,17 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
 from harness import TOOLS, Board, CheckFailed, Image, Session, check, log  # noqa: E402
 
 APP_ID = "org.tabula.Tabula"
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256, 512]
-EXPECTED = ["usr/bin/tabula",
+PROGRAM = "usr/games/tabula"
+EXPECTED = [PROGRAM,
+            "usr/share/man/man6/tabula.6.gz",
+            "usr/share/doc/tabula/copyright",
+            "usr/share/doc/tabula/changelog.gz",
             f"usr/share/applications/{APP_ID}.desktop",
             f"usr/share/metainfo/{APP_ID}.metainfo.xml",
             f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg"] + \
@@ -34,12 +45,10 @@ def run(*args, **kw):
     return result.stdout
 
 
-def build_package(build, work):
-    out = os.path.join(work, "cpack")
-    run("cpack", "-G", "DEB", "-B", out, "--config", os.path.join(build, "CPackConfig.cmake"))
-    debs = [f for f in os.listdir(out) if f.endswith(".deb")]
-    check(len(debs) == 1, f"cpack made {debs}, not one package")
-    return os.path.join(out, debs[0])
+def package_in(folder):
+    debs = [f for f in os.listdir(folder) if f.startswith("tabula_") and f.endswith(".deb")]
+    check(len(debs) == 1, f"{folder} holds {debs}, not one package")
+    return os.path.join(folder, debs[0])
 
 
 def depends(deb):
@@ -153,30 +162,38 @@ def listing(root):
 def check_installed(root, added):
     absent = [path for path in EXPECTED if path not in added]
     check(not absent, f"the package did not install {absent}")
-    binary = os.path.join(root, "usr", "bin", "tabula")
+    binary = os.path.join(root, PROGRAM)
     check(os.access(binary, os.X_OK), "the installed program is not executable")
     for n in ICON_SIZES:
         icon = Image.load(os.path.join(root, f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png"))
         check((icon.width, icon.height) == (n, n),
               f"the {n}x{n} icon is {icon.width}x{icon.height}")
-    with open(os.path.join(root, "usr", "share", "applications", f"{APP_ID}.desktop")) as f:
+    entry_path = os.path.join(root, "usr", "share", "applications", f"{APP_ID}.desktop")
+    with open(entry_path) as f:
         entry = f.read()
+    # The menu entry names the program by its full path: /usr/games need not be on the search
+    # path of the desktop that starts it.
     execs = re.findall(r"^Exec=(\S+)", entry, re.M)
-    check(execs and os.path.exists(os.path.join(root, "usr", "bin", execs[0])),
-          f"the menu entry starts {execs}, which the package does not install in /usr/bin")
+    check(execs == ["/" + PROGRAM], f"the menu entry starts {execs}, not /{PROGRAM}")
+    run("desktop-file-validate", entry_path)
     # The software centre's view: the metainfo, the menu entry and the icon found together.
     run("appstreamcli", "validate-tree", "--no-net", root)
     return binary
 
 
 def check_release(root, deb):
-    """The newest release the AppStream data announces is the version being packaged."""
+    """The newest release the AppStream data announces, and the manual page's, is the version
+    being packaged."""
     with open(os.path.join(root, "usr", "share", "metainfo", f"{APP_ID}.metainfo.xml")) as f:
         releases = re.findall(r'<release\s+version="([^"]+)"', f.read())
     version = run("dpkg-deb", "--field", deb, "Version").strip()
     check(releases and releases[0] == version,
           f"the package is version {version}, but the AppStream data's newest release is "
           f"{releases[:1]}: add a release entry to the metainfo")
+    with gzip.open(os.path.join(root, "usr", "share", "man", "man6", "tabula.6.gz"), "rt") as f:
+        title = re.search(r'^\.TH\s+\S+\s+6\s+\S+\s+"Tabula ([^"]+)"', f.read(), re.M)
+    check(title and title.group(1) == version,
+          f"the package is version {version}, but the manual page says {title and title.group(1)}")
 
 
 def run_installed(binary, assets, outdir):
@@ -199,29 +216,46 @@ def run_installed(binary, assets, outdir):
         log(f"the installed program reached the board in {session.elapsed():.1f} s")
 
 
+def run_promises(binary, assets, outdir):
+    import promises
+    with Session(binary, assets, outdir, "installed_promises") as session:
+        try:
+            promises.scenario(session)
+        except CheckFailed:
+            if session.program_alive():
+                session.screenshot(save="failure")
+            raise
+
+
 def main():
-    if len(sys.argv) != 4:
-        sys.exit(f"usage: {sys.argv[0]} <build folder> <assets> <output folder>")
-    build, assets, outdir = sys.argv[1:]
-    needed = TOOLS + ["cpack", "dpkg-deb", "dpkg-shlibdeps", "file", "readelf", "appstreamcli"]
+    args = sys.argv[1:]
+    keep_promises = args[:1] == ["--promises"]
+    if keep_promises:
+        args = args[1:]
+    if len(args) != 3:
+        sys.exit(f"usage: {sys.argv[0]} [--promises] <package folder> <assets> <output folder>")
+    folder, assets, outdir = args
+    needed = TOOLS + ["dpkg-deb", "dpkg-shlibdeps", "readelf", "appstreamcli", "desktop-file-validate"]
+    needed += ["strace", "dbus-daemon"] if keep_promises else []
     missing = [tool for tool in needed if not shutil.which(tool)]
     if missing:
         sys.exit(f"FAIL: missing {', '.join(missing)} (scripts/test installs them)")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped from outside"))
     work = tempfile.mkdtemp(prefix="tabula-package-")
     try:
-        began = time.monotonic()
-        deb = build_package(build, work)
-        log(f"built {os.path.basename(deb)} ({os.path.getsize(deb) // 1024} KiB) "
-            f"in {time.monotonic() - began:.1f} s")
+        deb = package_in(folder)
+        log(f"installing {os.path.basename(deb)} ({os.path.getsize(deb) // 1024} KiB)")
         root = empty_root(work)
         before = listing(root)
         dpkg(root, "--install", deb)
         added = listing(root) - before
         binary = check_installed(root, added)
-        check_release(root, deb)
-        check_dependencies(deb, binary)
-        run_installed(binary, assets, outdir)
+        if keep_promises:
+            run_promises(binary, assets, outdir)
+        else:
+            check_release(root, deb)
+            check_dependencies(deb, binary)
+            run_installed(binary, assets, outdir)
         dpkg(root, "--remove", "tabula")
         after = listing(root)
         check(after == before, f"removing the package left {sorted(after - before)} behind"
