@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's own floor for the first frame: one frameless full-screen window that draws
 // nothing but its black fill, started the way scripts/bench starts the game.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's hot paths, timed inside the process on Qt's offscreen platform: decoding the
 // pictures, building each window from its definition, and one step of each thing that moves
 // on screen, from the event to the repaint of what it changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures how many faces a roll shows: the dice timer asks for 1 ms, and the real rate is
 // whatever the platform's timers give. Run: build/bench/roll_rate
 #include "about/Unit3.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Prints every area the X server draws on the screen, one line per rectangle:
  *   <CLOCK_MONOTONIC nanoseconds at receipt> <x> <y> <width> <height>
  * It watches the root window, whose damage includes the drawing into every window on it, so it

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* Times how long the X server takes to show the answer to a player's input, from the damage the
  * drawing causes on the root window. Input goes in through XTest, from this same client, so the
  * clock that sends and the clock that receives are one (CLOCK_MONOTONIC).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "splash/Unit2.h"
 
 #include "board/Unit1.h"

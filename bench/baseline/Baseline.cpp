@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of scripts/bench: the plainest Qt Widgets program with the same windows as the
 // board game, written the way the toolkit's own examples are, with no layer and no definitions.
 // A full-screen splash (its picture, a bar and one line of text) is shown at once; seven seconds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "definitions/FormMembers.h"
 
 std::string TFormMembers::BindField(const std::string& name, TComponent* component) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "definitions/KindRegistry.h"
 
 const TClassInfo* TKindRegistry::Find(const std::string& name) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One libFuzzer binary per reader: the build names the entry point in FUZZ_ENTRY, and
 // FUZZ_SETUP when the reader needs something prepared once.
 #include "FuzzTargets.h"

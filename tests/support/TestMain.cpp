@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one entry point of the unit and widget test programs: a single application object,
 // offscreen, with error boxes off, and two guards that keep one faulty test from hiding the
 // others.

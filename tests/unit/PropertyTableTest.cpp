@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Exception.h"
 #include "core/TComponent.h"
 #include "definitions/FormMembers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture reads only its header when loaded and its pixels when first drawn; both must agree
 // with the file, however the program's resources hold it.
 

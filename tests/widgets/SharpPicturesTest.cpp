@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // High-density screens get the pictures drawn at twice the size; ordinary ones never see them.
 
 #include "drawing/TPicture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pointer's button state as the X server has it, asked again and again as a drag does,
 // while the buttons are pressed and released from outside the program.
 

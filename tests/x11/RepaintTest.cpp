@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a window draws, against a real X server and its frame clock: changes a timer makes are
 // gathered to the display's frames, input is drawn at once, and the last change is always drawn.
 

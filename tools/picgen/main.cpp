@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws every picture of the program and writes it into the assets directory, together with the
 // about card's window shape, which is computed from the card's own outline, and the program's
 // icon into the packaging's icon theme folder. Each picture is drawn twice: at its own size, and

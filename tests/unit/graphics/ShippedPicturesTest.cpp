@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The committed pictures are the program's only copies; these checks catch a regeneration that
 // changed a size, a format, a see-through colour or the card's outline.
 
