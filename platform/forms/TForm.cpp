@@ -492,14 +492,16 @@ bool IsInput(QEvent::Type type) {
   case QEvent::TabletMove:
   case QEvent::TabletRelease:
   case QEvent::Enter:
-  case QEvent::Leave: return true;
+  case QEvent::Leave:
+  // What the window system uncovered it needs at once, whatever the frame clock says.
+  case QEvent::Expose: return true;
   default: return false;
   }
 }
 
 } // namespace
 
-// Sees every input event on its way to the window's controls.
+// Sees every input event on its way to the window's controls, and every expose.
 class TForm::TInputWatch : public QObject {
 public:
   explicit TInputWatch(TForm* form) : QObject(form), form_(form) {}

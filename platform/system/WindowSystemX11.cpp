@@ -263,6 +263,22 @@ public:
         it = it->second.window == gone ? waiting_.erase(it) : std::next(it);
       return false;
     }
+    if (kind == XCB_UNMAP_NOTIFY) {
+      // A window taken off the screen, as a window manager that comes or goes does with every
+      // window, may see no further frame of its own: what waits for one goes out now.
+      const xcb_window_t off = static_cast<const xcb_unmap_notify_event_t*>(message)->window;
+      std::vector<std::function<void()>> now;
+      for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->second.window != off) {
+          ++it;
+          continue;
+        }
+        now.push_back(std::move(it->second.next));
+        it = waiting_.erase(it);
+      }
+      for (const auto& next : now) next();
+      return false;
+    }
     if (kind != XCB_GE_GENERIC) return false;
     const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
     if (generic->extension != opcode_ || generic->event_type != XCB_PRESENT_EVENT_COMPLETE_NOTIFY) return false;
