@@ -4,7 +4,7 @@
 # the filled-in copy is written) and TABULA_PROGRAM (the program, relative to the prefix) are set
 # by the install rules before this runs.
 set(program "${CMAKE_INSTALL_PREFIX}/${TABULA_PROGRAM}")
-# The desktop entry specification's quoting: a path with characters other than these goes in
+# Quoting as desktop entries have it: a path with characters other than these goes in
 # double quotes, with " ` $ and \ escaped by a backslash; then every backslash of the value is
 # doubled, as in any string of the entry.
 if(program MATCHES "[^A-Za-z0-9_/.+,:=@%-]")
