@@ -295,6 +295,52 @@ void TForm::SetInTaskBar(bool shown) {
   WindowSystem().SetInTaskBar(windowHandle(), shown);
 }
 
+TForm* TForm::Topmost() {
+  const std::vector<QPointer<TForm>>& order = ShownOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (*it && (*it)->isVisible() && !(*it)->keptBelow_) return *it;
+  return nullptr;
+}
+
+void TForm::SetCloaked(bool cloaked) {
+  if (cloaked == cloaked_ || !windowHandle()) return;
+  if (WindowSystem().Cloak(windowHandle(), cloaked)) cloaked_ = cloaked;
+}
+
+void TForm::KeepBackdrop() {
+  // A window manager that comes or goes takes the windows off the screen and puts them back, and
+  // what was under them shows until the program draws them again. The window system is given the
+  // window's look to show by itself meanwhile, once the window has stopped changing, so that a
+  // roll or a drag costs nothing more.
+  if (windowState_ != wsMaximized) return;
+  if (!backdrop_) {
+    backdrop_ = new QTimer(this);
+    backdrop_->setSingleShot(true);
+    backdrop_->setInterval(kBackdropStillMs);
+    connect(backdrop_, &QTimer::timeout, this, [this] {
+      if (isVisible() && !cloaked_ && windowHandle() && windowHandle()->isExposed())
+        WindowSystem().SetBackdrop(windowHandle(), grab().toImage());
+    });
+  }
+  backdrop_->start();
+}
+
+void TForm::CameOnScreen() {
+  // A full-screen window in front hides every other full-screen window of the program, which it
+  // covers: those are left out of the screen's picture once it is seen itself, so that no window
+  // manager that comes, goes or takes over can bring one of them up in front of it, not even for
+  // the moment before the program stacks them again. Its own paint for this expose goes out
+  // first.
+  if (windowState_ != wsMaximized || Topmost() != this) return;
+  QTimer::singleShot(0, this, [this] {
+    if (Topmost() != this || !windowHandle() || !windowHandle()->isExposed()) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* form = dynamic_cast<TForm*>(w);
+          form && form != this && form->isVisible() && form->windowState_ == wsMaximized)
+        form->SetCloaked(true);
+  });
+}
+
 void TForm::ConfirmFullScreen(int retries) {
   WindowSystem().ConfirmFullScreen(windowHandle());
   WindowSystem().Flush();
@@ -353,6 +399,8 @@ void TForm::MapBeneath() {
   // full-screen window over all others. Showing the window later activates it in so many words.
   setAttribute(Qt::WA_ShowWithoutActivating);
   winId();
+  // It lies under the main window from the start, and nothing of it is to be seen until then.
+  SetCloaked(true);
   WindowSystem().KeepBelowWhenMapped(windowHandle());
   SetInTaskBar(false);
   keptBelow_ = true;
@@ -363,6 +411,7 @@ void TForm::MapBeneath() {
 void TForm::Show() {
   visible_ = true;
   winId();
+  SetCloaked(false);
   if (keptBelow_) {
     keptBelow_ = false;
     WindowSystem().StopKeepingBelow(windowHandle());
@@ -435,6 +484,8 @@ void TForm::UncoverFromMainForm() {
 void TForm::Hide() {
   visible_ = false;
   hide();
+  // What this window covered is seen again.
+  if (TForm* shown = Topmost()) shown->SetCloaked(false);
   WindowSystem().Flush();
 }
 
@@ -505,8 +556,9 @@ bool IsInput(QEvent::Type type) {
 class TForm::TInputWatch : public QObject {
 public:
   explicit TInputWatch(TForm* form) : QObject(form), form_(form) {}
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     if (IsInput(event->type())) form_->InputCame();
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) form_->CameOnScreen();
     return false;
   }
 
@@ -534,6 +586,7 @@ bool TForm::event(QEvent* event) {
     inputSinceFrame_ = false;
     const bool handled = QWidget::event(event);
     if (paced) AskForNextFrame();
+    KeepBackdrop();
     return handled;
   }
   case QEvent::Show:

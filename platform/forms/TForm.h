@@ -13,6 +13,7 @@
 
 class QEventLoop;
 class QScrollArea;
+class QTimer;
 class TFormMembers;
 
 enum class TWindowState { wsNormal, wsMaximized, wsMinimized };
@@ -123,6 +124,10 @@ private:
   void ConfirmFullScreen(int retries);
   void TakeTaskBar();
   void SetInTaskBar(bool shown);
+  void SetCloaked(bool cloaked);
+  void KeepBackdrop();
+  void CameOnScreen();
+  static TForm* Topmost();
   static QRect ScreenArea();
   static void RestackAll();
 
@@ -148,6 +153,12 @@ private:
   bool keptBelow_ = false;
   // Whether the window stands in the task bar, as every window does until told otherwise.
   bool inTaskBar_ = true;
+  // Left out of what the screen shows while another full-screen window of the program covers it.
+  bool cloaked_ = false;
+  // What the window system shows of a full-screen window by itself, taken once the window has
+  // been still for a while after it was drawn.
+  QTimer* backdrop_ = nullptr;
+  static constexpr int kBackdropStillMs = 500;
   // Shown full screen, until it is first on screen; then asked again, a few times at most.
   bool confirmingFullScreen_ = false;
   static constexpr int kFullScreenRetries = 4;

@@ -13,12 +13,9 @@
 #ifdef TABULA_HAVE_XCB
 #include <xcb/xcb.h>
 
-namespace {
-
-// Whether an image of QImage::Format_RGB32 has the very bytes the server expects for a window of
-// this depth and visual: 32 bits a pixel, least significant byte first, red, green, blue masks in
-// that order. Anything else the toolkit converts on its own way, and so is left to it.
-bool TakesRgb32(xcb_connection_t* c, std::uint8_t depth, xcb_visualid_t visual) {
+// 32 bits a pixel, least significant byte first, red, green, blue masks in that order. Anything
+// else the toolkit converts on its own way, and so is left to it.
+bool TakesRgb32(xcb_connection_t* c, std::uint8_t depth, std::uint32_t visual) {
   const xcb_setup_t* setup = xcb_get_setup(c);
   if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
   bool format = false;
@@ -35,8 +32,6 @@ bool TakesRgb32(xcb_connection_t* c, std::uint8_t depth, xcb_visualid_t visual) 
     }
   return false;
 }
-
-} // namespace
 #endif
 
 TServerPicture::~TServerPicture() { Release(); }

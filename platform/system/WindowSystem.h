@@ -10,6 +10,7 @@
 #include <vector>
 
 class QBackingStore;
+class QImage;
 class QObject;
 class QPoint;
 class QScreen;
@@ -65,6 +66,17 @@ public:
   virtual void ConfirmFullScreen(QWindow*) {}
   // Whether the window stands in the task bar and the window switcher.
   virtual void SetInTaskBar(QWindow*, bool) {}
+  // Takes a window out of what the screen shows and out of input, while it stays mapped and keeps
+  // its place among the others, or puts it back. Where the order of the windows can change
+  // without the program, as when a window manager comes or goes, a window lying under another
+  // one then cannot come up in front of it, however long the program takes to stack them again.
+  // False where the window system has no need or no means; nothing changes then.
+  virtual bool Cloak(QWindow*, bool) { return false; }
+  // Gives the window what the window system shows of it by itself wherever the window comes on
+  // screen again before the program has drawn it, as when a window manager that comes or goes
+  // takes it off the screen and puts it back: `look`, the window as last drawn, in the window
+  // system's pixels. False where the window system cannot; the window is then drawn as before.
+  virtual bool SetBackdrop(QWindow*, const QImage&) { return false; }
 
   virtual TWindowMoves Moves() const { return TWindowMoves::ByProgram; }
   // Where the window system has the window's top-left corner on the screen, which may differ

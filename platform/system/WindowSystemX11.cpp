@@ -416,6 +416,79 @@ void TX11WindowSystem::SetInTaskBar(QWindow* window, bool shown) {
   ChangeStates(c_, window, !shown, {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
 }
 
+bool TX11WindowSystem::Cloak(QWindow* window, bool cloaked) {
+#ifdef TABULA_HAVE_XCB_SHAPE
+  if (!Native(window)) return false;
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c_, &xcb_shape_id);
+  if (!shape || !shape->present) return false;
+  // An empty bounding shape shows nothing and takes no input; no shape at all is the whole window.
+  const auto id = xcb_window_t(window->winId());
+  if (cloaked)
+    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0,
+                         nullptr);
+  else
+    xcb_shape_mask(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+  xcb_flush(c_);
+  return true;
+#else
+  (void)window;
+  (void)cloaked;
+  return false;
+#endif
+}
+
+bool TX11WindowSystem::SetBackdrop(QWindow* window, const QImage& look) {
+  if (!Native(window) || look.isNull()) return false;
+  const auto id = xcb_window_t(window->winId());
+  const QImage pixels = look.format() == QImage::Format_RGB32 ? look : look.convertToFormat(QImage::Format_RGB32);
+  TBackdrop& backdrop = backdrops_[id];
+  if (backdrop.pixmap && (backdrop.width != pixels.width() || backdrop.height != pixels.height())) {
+    xcb_free_pixmap(c_, backdrop.pixmap);
+    xcb_free_gc(c_, backdrop.gc);
+    backdrop = {};
+  }
+  if (!backdrop.pixmap) {
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, id), nullptr);
+    const bool fits = geometry && attributes && TakesRgb32(c_, geometry->depth, attributes->visual);
+    const uint8_t depth = geometry ? geometry->depth : 0;
+    free(geometry);
+    free(attributes);
+    if (!fits) {
+      backdrops_.erase(id);
+      return false;
+    }
+    backdrop.pixmap = xcb_generate_id(c_);
+    xcb_create_pixmap(c_, depth, backdrop.pixmap, id, uint16_t(pixels.width()), uint16_t(pixels.height()));
+    backdrop.gc = xcb_generate_id(c_);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(c_, backdrop.gc, backdrop.pixmap, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    backdrop.width = pixels.width();
+    backdrop.height = pixels.height();
+    backdrop.depth = depth;
+  }
+  // A whole screen is more than one request may carry: it goes in bands of rows.
+  const size_t rowBytes = size_t(pixels.width()) * 4;
+  const size_t room = size_t(xcb_get_maximum_request_length(c_)) * 4 - sizeof(xcb_put_image_request_t);
+  const int band = std::max(1, int(std::min<size_t>(room / rowBytes, size_t(pixels.height()))));
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < pixels.height(); y += band) {
+    const int count = std::min(band, pixels.height() - y);
+    rows.resize(rowBytes * size_t(count));
+    for (int r = 0; r < count; ++r)
+      std::memcpy(rows.data() + rowBytes * size_t(r), pixels.constScanLine(y + r), rowBytes);
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, backdrop.pixmap, backdrop.gc, uint16_t(pixels.width()),
+                  uint16_t(count), 0, int16_t(y), 0, backdrop.depth,
+                  uint32_t(rows.size()), rows.data());
+  }
+  // The protocol leaves open whether a window's background follows later changes to its pixmap;
+  // setting it again makes the next exposure show the look as it is now.
+  xcb_change_window_attributes(c_, id, XCB_CW_BACK_PIXMAP, &backdrop.pixmap);
+  xcb_flush(c_);
+  return true;
+}
+
 bool TX11WindowSystem::WindowOrigin(const QWindow* window, QPoint& origin) const {
   if (!Native(window)) return false;
   xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(

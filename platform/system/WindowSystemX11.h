@@ -4,6 +4,7 @@
 #include "system/WindowSystem.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ public:
   void KeepBelowWhenMapped(QWindow* window) override;
   void StopKeepingBelow(QWindow* window) override;
   void SetInTaskBar(QWindow* window, bool shown) override;
+  bool Cloak(QWindow* window, bool cloaked) override;
+  bool SetBackdrop(QWindow* window, const QImage& look) override;
   bool WindowOrigin(const QWindow* window, QPoint& origin) const override;
   bool SetNativeShape(QWindow* window, const QList<QRect>& rects) override;
   void PrepareFirstPaint(QBackingStore* store, const QSize& size) override;
@@ -39,10 +42,18 @@ protected:
 private:
   class TReparentWatch;
   class TFrameWatch;
+  struct TBackdrop {
+    std::uint32_t pixmap = 0;
+    std::uint32_t gc = 0;
+    int width = 0;
+    int height = 0;
+    std::uint8_t depth = 0;
+  };
 
   xcb_connection_t* c_;
   std::unique_ptr<TReparentWatch> watch_;
   std::unique_ptr<TFrameWatch> frames_;
+  std::map<std::uint32_t, TBackdrop> backdrops_;
 };
 
 // The X server of a Wayland compositor: what the compositor shows, and how it stacks and moves the

@@ -27,6 +27,10 @@ public:
   bool ShowsLaterWindowsAbove() const override { return Manager() == TManager::Other; }
   // The window manager is the compositor's, and the order it shows need not be the one it reports.
   bool CanMapBeneath() const override { return false; }
+  // The compositor is the window manager for as long as the X server runs, so nothing restacks
+  // the windows behind the program's back; and it need not honour a shape anyway.
+  bool Cloak(QWindow*, bool) override { return false; }
+  bool SetBackdrop(QWindow*, const QImage&) override { return false; }
   // The X server need not hand a window's shape on to the compositor.
   bool ShapesShowOnScreen() const override { return false; }
   // Others (mutter's) may apply a program's moves late, once the button is released, which must
