@@ -424,8 +424,7 @@ bool TX11WindowSystem::Cloak(QWindow* window, bool cloaked) {
   // An empty bounding shape shows nothing and takes no input; no shape at all is the whole window.
   const auto id = xcb_window_t(window->winId());
   if (cloaked)
-    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0,
-                         nullptr);
+    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0, nullptr);
   else
     xcb_shape_mask(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
   xcb_flush(c_);
@@ -479,8 +478,7 @@ bool TX11WindowSystem::SetBackdrop(QWindow* window, const QImage& look) {
     for (int r = 0; r < count; ++r)
       std::memcpy(rows.data() + rowBytes * size_t(r), pixels.constScanLine(y + r), rowBytes);
     xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, backdrop.pixmap, backdrop.gc, uint16_t(pixels.width()),
-                  uint16_t(count), 0, int16_t(y), 0, backdrop.depth,
-                  uint32_t(rows.size()), rows.data());
+                  uint16_t(count), 0, int16_t(y), 0, backdrop.depth, uint32_t(rows.size()), rows.data());
   }
   // The protocol leaves open whether a window's background follows later changes to its pixmap;
   // setting it again makes the next exposure show the look as it is now.

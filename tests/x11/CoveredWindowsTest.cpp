@@ -61,8 +61,8 @@ bool Cloaked(TForm& form) { return ShapeRects(Id(form)) == 0; }
 // The pixel the screen shows at (x, y), as 0xRRGGBB, read on a connection of its own.
 uint32_t ScreenPixel(xcb_connection_t* c, int x, int y) {
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_get_image_reply_t* image =
-      xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(x), int16_t(y), 1, 1, ~0u), nullptr);
+  xcb_get_image_reply_t* image = xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(x), int16_t(y), 1, 1, ~0u), nullptr);
   uint32_t pixel = 0;
   if (image && xcb_get_image_data_length(image) >= 4) {
     const uint8_t* b = xcb_get_image_data(image);
