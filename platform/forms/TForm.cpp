@@ -167,7 +167,8 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
       windowHandle()->isExposed()) {
     confirmingFullScreen_ = false;
     watched->removeEventFilter(this);
-    ConfirmFullScreen(kFullScreenRetries);
+    fullScreenReminders_ = kFullScreenReminders;
+    ConfirmFullScreen();
   }
   if (watched == client_ && event->type() == QEvent::Resize)
     for (TComponent* c : Components())
@@ -341,16 +342,23 @@ void TForm::CameOnScreen() {
   });
 }
 
-void TForm::ConfirmFullScreen(int retries) {
+void TForm::ConfirmFullScreen() {
+  if (fullScreenReminders_ <= 0) return;
+  --fullScreenReminders_;
   WindowSystem().ConfirmFullScreen(windowHandle());
   WindowSystem().Flush();
-  // A window manager that missed the state may miss the first reminder as well; it is reminded
-  // again for as long as the window does not cover its screen.
-  if (retries <= 0) return;
-  QTimer::singleShot(kFullScreenRetryMs, this, [self = QPointer<TForm>(this), retries] {
-    if (self && self->isVisible() && self->windowState_ == wsMaximized && self->geometry() != ScreenArea())
-      self->ConfirmFullScreen(retries - 1);
-  });
+}
+
+void TForm::RemindFullScreenUnlessCovering() {
+  // A window manager that missed the state may miss the first reminder as well, and shows so by
+  // placing the window as an ordinary one: each such answer of its own is met with the request
+  // again, until the window covers its screen. No clock is involved, so a busy machine that
+  // delays the window manager delays the reminder with it.
+  if (fullScreenReminders_ <= 0 || !isVisible() || windowState_ != wsMaximized) return;
+  if (geometry() == ScreenArea())
+    fullScreenReminders_ = 0;
+  else
+    ConfirmFullScreen();
 }
 
 void TForm::MapWindow() {
@@ -601,6 +609,9 @@ bool TForm::event(QEvent* event) {
     ++frameSerial_;
     NextFrameBegan();
     break;
+  case QEvent::Move:
+  case QEvent::Resize:
+  case QEvent::WindowStateChange: RemindFullScreenUnlessCovering(); break;
   default: break;
   }
   return QWidget::event(event);

@@ -121,7 +121,8 @@ private:
   void InputCame();
   void ReleaseHeldFrame();
   void FollowScreen();
-  void ConfirmFullScreen(int retries);
+  void ConfirmFullScreen();
+  void RemindFullScreenUnlessCovering();
   void TakeTaskBar();
   void SetInTaskBar(bool shown);
   void SetCloaked(bool cloaked);
@@ -159,10 +160,11 @@ private:
   // been still for a while after it was drawn.
   QTimer* backdrop_ = nullptr;
   static constexpr int kBackdropStillMs = 500;
-  // Shown full screen, until it is first on screen; then asked again, a few times at most.
+  // Shown full screen, until it is first on screen; then asked again each time the window manager
+  // answers with a place that does not cover the screen, a few times at most.
   bool confirmingFullScreen_ = false;
-  static constexpr int kFullScreenRetries = 4;
-  static constexpr int kFullScreenRetryMs = 250;
+  int fullScreenReminders_ = 0;
+  static constexpr int kFullScreenReminders = 8;
   // When to draw: whether input has come since the last frame, whether a frame of the display
   // is awaited and which, and whether a repaint waits for it.
   class TInputWatch;
