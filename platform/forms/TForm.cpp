@@ -311,19 +311,18 @@ void TForm::SetCloaked(bool cloaked) {
 void TForm::KeepBackdrop() {
   // A window manager that comes or goes takes the windows off the screen and puts them back, and
   // what was under them shows until the program draws them again. The window system is given the
-  // window's look to show by itself meanwhile, once the window has stopped changing, so that a
-  // roll or a drag costs nothing more.
+  // window's look to show by itself meanwhile: its first one as soon as it is drawn, and later
+  // ones once the window has stopped changing, so that a roll or a drag costs nothing more.
   if (windowState_ != wsMaximized) return;
   if (!backdrop_) {
     backdrop_ = new QTimer(this);
     backdrop_->setSingleShot(true);
-    backdrop_->setInterval(kBackdropStillMs);
     connect(backdrop_, &QTimer::timeout, this, [this] {
       if (isVisible() && !cloaked_ && windowHandle() && windowHandle()->isExposed())
-        WindowSystem().SetBackdrop(windowHandle(), grab().toImage());
+        hasBackdrop_ = WindowSystem().SetBackdrop(windowHandle(), grab().toImage());
     });
   }
-  backdrop_->start();
+  backdrop_->start(hasBackdrop_ ? kBackdropStillMs : 0);
 }
 
 void TForm::CameOnScreen() {

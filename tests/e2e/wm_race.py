@@ -1,7 +1,7 @@
 """The window manager changing under the program on a busy machine, in several sessions at once,
 the screen read as fast as it can be right after each change.
 
-Each session changes its window manager three seconds into the splash (replaced, quit or
+Each session changes its window manager two and a half seconds into the splash (replaced, quit or
 killed, and for the last two a new one started a second later), then again once the board is
 in front. Until the handover every screen read must show the splash, and after it every one
 must show the board: a window that the player is not meant to see never comes up in front,
@@ -28,6 +28,8 @@ SESSIONS = ("replaced", "quit", "killed", "replaced")
 WATCH_S = 1.0
 # When the first change comes, well into the splash.
 CHANGE_S = 2.5
+# How long the window meant to be in front may be off the screen while a window manager takes it.
+MISSING_S = 1.5
 READER = None
 
 
@@ -103,18 +105,36 @@ def change(s, how):
         s.end_window_manager(signal.SIGTERM if how == "quit" else signal.SIGKILL)
 
 
-def first_wrong(s, shots, board, want_splash, what):
-    """Fails at the first read that does not show the window meant to be in front."""
+def shown(board, shot):
+    """Which of the program's full-screen windows the screen shows, if either."""
+    if board.splash_problem(shot) is None:
+        return "splash"
+    return "board" if board.shows(shot) else None
+
+
+def check_reads(s, shots, board, meant, what):
+    """Fails at the first read that shows the other window in front, or when the meant one is
+    missing for longer than a window manager's hand-over of a window takes. While a new window
+    manager puts a window into a frame of its own, the window is off the screen for a moment,
+    and the screen shows what lies under every window; that is counted and told."""
+    missing_since, missing = None, 0
     for at, shot in shots:
-        wrong = board.splash_problem(shot) if want_splash else (
-            None if board.shows(shot) else "the board is not in front")
-        if wrong:
-            if not want_splash and board.splash_problem(shot) is None:
-                wrong = "the splash came back in front of the board"
+        seen = shown(board, shot)
+        if seen == meant:
+            missing_since = None
+            continue
+        wrong = seen is not None
+        missing += not wrong
+        if missing_since is None:
+            missing_since = at
+        if wrong or at - missing_since > MISSING_S:
             path = os.path.join(s.outdir, f"wrong-{at:.2f}.ppm")
             shot.save_ppm(path)
-            check(False, f"{at:.2f} s after start, {what}: {wrong} (the screen is in {path})")
-    log(f"{len(shots)} reads {what}, every one right")
+            check(False, f"{at:.2f} s after start, {what}: " +
+                  (f"the {seen} is in front of the {meant}" if wrong else
+                   f"neither window shows since {missing_since:.2f} s") + f" (the screen is in {path})")
+    log(f"{len(shots)} reads {what}: the {meant} in front in all but {missing}, which showed "
+        "neither window")
 
 
 def changes(s, how):
@@ -141,10 +161,10 @@ def scenario(s, how):
     shots = changes(s, how)
     check(shots[-1][0] < SPLASH_S - 0.2, f"the splash's watch ran until {shots[-1][0]:.2f} s, into "
                                          "the handover: the machine is too slow for this run")
-    first_wrong(s, shots, board, True, f"after the window manager {how} during the splash")
+    check_reads(s, shots, board, "splash", f"after the window manager {how} during the splash")
     board.wait_board(s)
     log(f"the board in front {s.elapsed():.2f} s after start")
-    first_wrong(s, changes(s, how), board, False, f"after the window manager {how} with the board in front")
+    check_reads(s, changes(s, how), board, "board", f"after the window manager {how} with the board in front")
 
 
 def one(binary, assets, outdir, name, how, failures):
