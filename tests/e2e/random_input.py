@@ -9,19 +9,19 @@ many events it sends (10,000 unless told)."""
 
 import os
 import random
-import subprocess
 import time
 
-from harness import (BLUE_START, BUTTON, DICE_START, DIE_SIZE, MINUTES_PANEL, ORANGE_START,
-                     SCREEN_H, SCREEN_W, Board, check, clock_value, is_lime, log, menu_rows,
-                     near, poll, run)
+from models import (ABOUT_SIZE, BLUE_START, BUTTONS, CHECKER_SIZE, CHILDREN, DICE_START, DIE_SIZE,
+                    ORANGE_START, ROLL_AT, SCREEN_H, SCREEN_W, WHITE, Board,
+                    clock_value, menu_rows)
+from pixels import is_lime, near
+from runner import check, log, poll
+from xserver import run
 
-ABOUT_SIZE = (383, 252)
-ABOUT_BUTTONS = [(330, 195, 41, 31), (25, 195, 41, 31)]
-ABOUT_CHILDREN = [(75, 60, 250, 120), (82, 193, 230, 18), *ABOUT_BUTTONS]
-WHITE = (255, 255, 255)
-CHECKER = (64, 64)
-ROLL = (BUTTON[0] + BUTTON[2] // 2, BUTTON[1] + BUTTON[3] // 2)
+ABOUT_BUTTONS = list(BUTTONS.values())
+ABOUT_CHILDREN = CHILDREN
+CHECKER = CHECKER_SIZE
+ROLL = ROLL_AT
 # What the memory may grow by over the whole random part, in kilobytes.
 RSS_SLACK_KB = 2048
 # Commands sent in one xdotool run; the program gets them at a hand's pace all the same.
@@ -111,7 +111,7 @@ class Driver:
 
     def flush(self):
         if self.commands:
-            subprocess.run(["xdotool", *self.commands], env=self.s.env, check=True)
+            self.s.hands.pointer.batch(self.commands)
             self.commands = []
         check(self.s.program_alive(),
               f"the program died (code {self.s.program.returncode}) after {self.events} events:\n"
@@ -225,7 +225,7 @@ def open_menu_somewhere(s, d, spots):
         try:
             return poll(lambda: s.new_windows(known), 1.0, what="a menu")[0]
         except Exception:
-            s.x("xdotool", "key", "Escape")
+            s.key("Escape")
             continue
     return None
 
@@ -374,7 +374,7 @@ def scenario(s):
     # window, the glyphs of the dice) is already there when the memory is read.
     win, rows, known = open_menu_on_bare_board(s, board)
     menu_size = (win[3], win[4])
-    s.x("xdotool", "key", "Escape")
+    s.key("Escape")
     poll(lambda: win[0] not in s.window_ids(), 3, what="Escape to close the menu")
     driver = Driver(s, rng, menu_size)
     about_episode(s, driver, board, card, random.Random(seed + 1))
