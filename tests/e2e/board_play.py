@@ -239,10 +239,7 @@ def task_bar(s):
     mapped and not marked to be skipped. Each must be titled with the program's name and carry
     its icon."""
     offered = []
-    for line in s.x("xwininfo", "-root", "-tree").splitlines():
-        if '"Tabula"' not in line:
-            continue
-        wid = line.split()[0]
+    for wid in s.windows.program_windows():
         props = s.x("xprop", "-id", wid, "WM_WINDOW_ROLE", "_NET_WM_STATE", "WM_STATE")
         if "Normal" not in props.split("WM_STATE(WM_STATE)")[-1] or "SKIP_TASKBAR" in props:
             continue

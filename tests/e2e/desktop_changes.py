@@ -241,7 +241,7 @@ def grown(s, board):
            if (x >= CONTENT[0] or y >= CONTENT[1] or x < BOARD_AT[0]) and max(shot.pixel(x, y)) > 8]
     check(not lit, f"after the screen grew, {len(lit)} sampled points beyond the board are not "
                    f"black, within {bbox(lit)}")
-    root = s.x("xwininfo", "-root").split("Window id:")[1].split()[0]
+    root = s.windows.root_id()
     under = s.window_under(1700, 1100)
     check(s.windows_covering((0, 0, 1920, 1200)) and int(under, 16) != int(root, 16),
           f"after the screen grew to 1920 x 1200 the program's windows still cover only "

@@ -100,16 +100,6 @@ def read_mask2(path):
     return rects
 
 
-def client_of(s, frame):
-    """The program's own window inside the window manager's frame of the same size."""
-    wid, _, _, w, h = frame
-    for line in s.x("xwininfo", "-id", wid, "-tree").splitlines():
-        line = line.strip()
-        if line.startswith("0x") and f"{w}x{h}+" in line:
-            return int(line.split()[0], 16)
-    return int(wid, 16)
-
-
 # Scrolling
 
 def find_offset(board, shot, xs, ys):
@@ -328,7 +318,7 @@ def high_density(s):
           "the credits panel shows none of the frames of the twice-size credits")
 
     # The shape the X server keeps is the one computed at twice the size, in its own pixels.
-    client = client_of(s, win)
+    client = s.windows.client_of(win)
     rects = bounding_shape(s.display, client)
     want = spans(read_mask2(os.path.join(s.assets, "card@2x.mask2")))
     got = spans(rects)

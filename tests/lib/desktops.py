@@ -192,13 +192,15 @@ class Desktop(Processes):
     def _start_weston(self):
         if not shutil.which("weston"):
             raise Skip("weston is not installed")
-        logname = "weston.log"
-        args = ["weston", "--backend=headless-backend.so", "--use-pixman",
+        self._run_weston("headless-backend.so", self.env)
+
+    def _run_weston(self, backend, env):
+        args = ["weston", f"--backend={backend}", "--use-pixman",
                 f"--width={SCREEN_W}", f"--height={SCREEN_H}", f"--socket={self.socket}",
-                "--idle-time=0", "--debug", "--log=" + os.path.join(self.outdir, logname)]
+                "--idle-time=0", "--debug", "--log=" + self.path("weston.log")]
         if self.xwayland:
             args.append("--xwayland")
-        proc = self._spawn(args, "weston.out")
+        proc = self._spawn(args, "weston.out", env=env)
         self._wait_started(proc, "weston.out", self._wayland_up, "weston")
         self.env["WAYLAND_DISPLAY"] = self.socket
         if self.xwayland:
@@ -216,19 +218,7 @@ class Desktop(Processes):
             raise Skip(str(failure)) from None
         self.input_env = dict(self.env, DISPLAY=display)
         self.input_env.pop("WAYLAND_DISPLAY", None)
-        logname = "weston.log"
-        args = ["weston", "--backend=x11-backend.so", "--use-pixman",
-                f"--width={SCREEN_W}", f"--height={SCREEN_H}", f"--socket={self.socket}",
-                "--idle-time=0", "--debug", "--log=" + os.path.join(self.outdir, logname)]
-        if self.xwayland:
-            args.append("--xwayland")
-        proc = self._spawn(args, "weston.out", env=self.input_env)
-        self._wait_started(proc, "weston.out", self._wayland_up, "weston")
-        self.env["WAYLAND_DISPLAY"] = self.socket
-        if self.xwayland:
-            self._use_display(self._wait_started(proc, "weston.out", self._weston_display,
-                                                 "weston's X server"))
-        time.sleep(1.0)
+        self._run_weston("x11-backend.so", self.input_env)
         # The output's window lies at the origin of the Xvfb screen; the pointer starts away
         # from the program's windows.
         XTest(self.input_env).xdotool("mousemove", SCREEN_W - 1, SCREEN_H - 1)
@@ -339,32 +329,15 @@ class Desktop(Processes):
         self._wait_reported(proc, "kwin.log", where, "kwin's X server")
         check(self.bus_env, "kwin's session bus was not reported")
 
-    def start_program(self, binary):
-        env = dict(self.env)
-        self.started = time.monotonic()
-        self.program = self._spawn([binary], "program.out", env=env, errname="program.err")
+    # The program's error output has a file of its own, apart from what it prints.
+    program_errors = "program.err"
 
-    def program_output(self):
-        return self.log_tail("program.err", 100000)
+    def start_program(self, binary):
+        self.started = time.monotonic()
+        self.program = self._spawn([binary], "program.out", errname=self.program_errors)
 
     def program_stderr(self):
         return self.program_output()
-
-    def program_alive(self):
-        return self.program is not None and self.program.poll() is None
-
-    def check_program_alive(self):
-        check(self.program is None or self.program_alive(),
-              f"the program has exited (code {self.program and self.program.returncode}): "
-              f"{self.program_output()[-2000:]}")
-
-    def elapsed(self):
-        return time.monotonic() - self.started
-
-    def asset(self, name):
-        return Image.load(os.path.join(self.assets, name))
-
-    sharp_asset = asset
 
     # Reading the screen
 
@@ -422,14 +395,6 @@ class Desktop(Processes):
 
     def x(self, *args):
         return self.windows.x(*args)
-
-    def window_image(self, wid, save=None):
-        """One X window's own contents, whatever lies over it."""
-        self.check_program_alive()
-        shot = from_x(self.env, wid if isinstance(wid, str) else hex(wid))
-        if save:
-            self.save(shot, save)
-        return shot
 
     def __getattr__(self, name):
         for helper in (self.__dict__.get("hands"), self.__dict__.get("windows")):

@@ -166,6 +166,36 @@ def scaled(image, k):
                                          capture_output=True).stdout)
 
 
+class ServerImage(Image):
+    """A picture as a 24-bit X server sends it, 32 bits a pixel, blue first: read as it came,
+    since turning all of it into RGB takes many times longer than reading it."""
+
+    def __init__(self, width, height, raw):
+        self.width = width
+        self.height = height
+        self.raw = raw
+        self._rgb = None
+
+    @property
+    def data(self):
+        if self._rgb is None:
+            rgb = bytearray(self.width * self.height * 3)
+            rgb[0::3] = self.raw[2::4]
+            rgb[1::3] = self.raw[1::4]
+            rgb[2::3] = self.raw[0::4]
+            self._rgb = bytes(rgb)
+        return self._rgb
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 4
+        return self.raw[i + 2], self.raw[i + 1], self.raw[i]
+
+    def crop(self, x, y, w, h):
+        rows = [self.raw[(row * self.width + x) * 4:(row * self.width + x + w) * 4]
+                for row in range(y, y + h)]
+        return ServerImage(w, h, b"".join(rows))
+
+
 class _Cookie(ctypes.Structure):
     _fields_ = [("sequence", ctypes.c_uint)]
 
@@ -227,12 +257,7 @@ class XScreen:
             raw = ctypes.string_at(self.xcb.xcb_get_image_data(reply), n)
         finally:
             self.libc.free(reply)
-        # A 24-bit screen comes as 32 bits a pixel, blue first.
-        rgb = bytearray(w * h * 3)
-        rgb[0::3] = raw[2::4]
-        rgb[1::3] = raw[1::4]
-        rgb[2::3] = raw[0::4]
-        return Image(w, h, bytes(rgb))
+        return ServerImage(w, h, raw)
 
     def close(self):
         if self.conn:

@@ -14,7 +14,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import uuid
+
+from pixels import Image, from_x
+from runner import CheckFailed, independently
 
 PR_SET_PDEATHSIG = 1
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -107,6 +111,38 @@ class Processes:
     def setup(self):
         pass
 
+    # The program, where the run starts one, and the pictures it is drawn from
+
+    program_errors = "program.log"
+    scale = 1
+    assets = None
+    started = None
+
+    def elapsed(self):
+        return time.monotonic() - self.started
+
+    def program_alive(self):
+        return self.program is not None and self.program.poll() is None
+
+    def program_output(self):
+        """What the program has written to its error output."""
+        return self.log_tail(self.program_errors, 100000)
+
+    def check_program_alive(self):
+        if self.program is not None and not self.program_alive():
+            raise CheckFailed(f"the program has exited (code {self.program.returncode}): "
+                              f"{self.program_output()[-2000:]}")
+
+    def asset(self, name):
+        return Image.load(os.path.join(self.assets, name))
+
+    def sharp_asset(self, name):
+        """The picture the program draws at this run's scale: "board@2x.jpg" at 2."""
+        if self.scale == 1:
+            return self.asset(name)
+        stem, ext = os.path.splitext(name)
+        return self.asset(f"{stem}@{self.scale}x{ext}")
+
     def path(self, name):
         return os.path.join(self.outdir, name)
 
@@ -126,6 +162,13 @@ class Processes:
         watch_group(proc.pid)
         self.procs.append(proc)
         return proc
+
+    def start(self, args, env=None, **kw):
+        """Starts args in a new process group with its output where kw sends it (this run's
+        own by default), and returns its Popen; it ends with the run."""
+        return self.adopt(subprocess.Popen(args, env=marked_env(env if env is not None else self.env),
+                                           start_new_session=True, preexec_fn=die_with_parent,
+                                           **kw))
 
     def adopt(self, proc):
         """A process started elsewhere (with start_new_session) that ends with the run too."""
@@ -161,8 +204,15 @@ class Processes:
     def independently(self, step, *args):
         """Runs step(self, *args), whose failure leaves the later steps meaningful: it is
         reported at the end instead of ending the scenario here."""
-        from runner import independently
         return independently(self, step, *args)
+
+    def window_image(self, wid, save=None):
+        """One X window's own contents, whatever lies over it, from the X server of self.env."""
+        self.check_program_alive()
+        shot = from_x(self.env, wid if isinstance(wid, str) else hex(wid))
+        if save:
+            self.save(shot, save)
+        return shot
 
     def save(self, shot, name):
         self.shots += 1

@@ -8,13 +8,11 @@ Usage: run_in_x.py [--screen WxH] [--wm] [--outdir DIR] [--name NAME] -- COMMAND
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from procs import die_with_parent  # noqa: E402
 from runner import stop_on_sigterm  # noqa: E402
 from xserver import XSession  # noqa: E402
 
@@ -37,9 +35,7 @@ def main():
     try:
         with XSession(outdir, name, screen=size, wm=args.wm) as session:
             # The command writes where this run writes, for the test runner to show.
-            proc = session.adopt(subprocess.Popen(command, env=session.env,
-                                                  start_new_session=True,
-                                                  preexec_fn=die_with_parent))
+            proc = session.start(command)
             status = proc.wait()
     finally:
         if not args.outdir:

@@ -7,10 +7,15 @@ drive it with input.
         shot = s.screenshot()            # through ImageMagick, as the tests compare it
         fast = s.screen().grab()         # straight from the server, many times a second
         s.replace_wm(); s.end_wm(signal.SIGTERM); s.end_wm(signal.SIGKILL)
+        frames = s.watch(2.0, interval=0.02)   # [(seconds since the start, Image)...]
 
 Several sessions may be open at once: each has its own server, whose number the server picks
-itself (-displayfd), its own folders and its own processes."""
+itself (-displayfd), its own folders and its own processes.
 
+    run_in(lambda: Sessions(4, outdir, "race", binary=binary, assets=assets), scenario)
+    # scenario(group): group.sessions is the list, each an XSession as above"""
+
+import contextlib
 import os
 import signal
 import subprocess
@@ -18,9 +23,9 @@ import sys
 import time
 
 from hands import Hands, XTest
-from pixels import Image, XScreen, from_x
+from pixels import XScreen, from_x
 from procs import Processes
-from runner import CheckFailed, arguments, check, poll, require_tools, run_in
+from runner import CheckFailed, arguments, check, independently, poll, require_tools, run_in
 from xwindows import XWindows
 
 SCREEN = (1280, 1024)
@@ -166,23 +171,8 @@ class XSession(Processes):
                                   env=env)
         return self.started
 
-    def elapsed(self):
-        return time.monotonic() - self.started
-
-    def program_alive(self):
-        return self.program is not None and self.program.poll() is None
-
-    def program_output(self):
-        """What the program has written to its error output."""
-        return self.log_tail("program.log", 100000)
-
     def program_log(self):
         return self.program_output()
-
-    def check_program_alive(self):
-        check(self.program is None or self.program_alive(),
-              f"the program has exited (code {self.program and self.program.returncode}): "
-              f"{self.program_output()[-2000:]}")
 
     # Reading the screen
 
@@ -198,24 +188,6 @@ class XSession(Processes):
         if self._screen is None:
             self._screen = XScreen(self.display)
         return self._screen
-
-    def window_image(self, wid, save=None):
-        """One window's own contents, whatever lies over it."""
-        self.check_program_alive()
-        shot = from_x(self.env, wid if isinstance(wid, str) else hex(wid))
-        if save:
-            self.save(shot, save)
-        return shot
-
-    def asset(self, name):
-        return Image.load(os.path.join(self.assets, name))
-
-    def sharp_asset(self, name):
-        """The picture the program draws at this run's scale: "board@2x.jpg" at 2."""
-        if self.scale == 1:
-            return self.asset(name)
-        stem, ext = os.path.splitext(name)
-        return self.asset(f"{stem}@{self.scale}x{ext}")
 
     # The server's windows and the run's input, by their own names
 
@@ -250,6 +222,17 @@ class XSession(Processes):
             check(not extra, f"{what}, yet a window appeared: {extra}")
             time.sleep(0.05)
 
+    def watch(self, seconds, interval=0.02, rect=None):
+        """Reads the screen (or rect of it) straight from the server every interval seconds for
+        the given time; returns the readings as (seconds since the program started, Image)."""
+        readings = []
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            at = self.elapsed() if self.started else 0.0
+            readings.append((at, self.screen().grab(rect)))
+            time.sleep(interval)
+        return readings
+
     def window_under(self, x, y):
         """The top-level window the X server gives the pointer to at x, y, shapes considered."""
         self.hands.move(x, y)
@@ -261,6 +244,43 @@ class XSession(Processes):
         if hands is not None and hasattr(hands, name):
             return getattr(hands, name)
         raise AttributeError(name)
+
+
+class Sessions:
+    """count XSessions side by side (named name-1, name-2...), opened together and all torn
+    down together however the run ends; session_args are each one's."""
+
+    def __init__(self, count, outdir, name, **session_args):
+        self.count = count
+        self.outdir = outdir
+        self.name = name
+        self.session_args = session_args
+        self.sessions = []
+        self.failures = []
+        self._stack = contextlib.ExitStack()
+
+    def __enter__(self):
+        try:
+            for i in range(self.count):
+                self.sessions.append(self._stack.enter_context(
+                    XSession(self.outdir, f"{self.name}-{i + 1}", **self.session_args)))
+        except BaseException:
+            self._stack.close()
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        self._stack.close()
+        return False
+
+    def __iter__(self):
+        return iter(self.sessions)
+
+    def program_alive(self):
+        return False
+
+    def independently(self, step, *args):
+        return independently(self, step, *args)
 
 
 TOOLS = ["Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "convert"]

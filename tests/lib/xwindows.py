@@ -79,6 +79,16 @@ class XWindows:
         tree."""
         return [line.split()[0] for line in self.tree() if '"Tabula"' in line]
 
+    def client_of(self, frame):
+        """The program's own window inside a window manager's frame (id, x, y, w, h) of the
+        same size; the frame itself where there is none."""
+        wid, _, _, w, h = frame
+        for line in self.x("xwininfo", "-id", self._id(wid), "-tree").splitlines():
+            line = line.strip()
+            if line.startswith("0x") and f"{w}x{h}+" in line:
+                return int(line.split()[0], 16)
+        return int(self._id(wid), 16)
+
     def prop(self, wid, *names):
         return self.x("xprop", "-id", self._id(wid), *names)
 
