@@ -27,7 +27,7 @@ CLOSE_BUTTON = (lambda x, y, w, h: (x + w // 2, y + h // 2))(*BUTTONS["Hemispher
 
 
 class View:
-    """One monitor seen as a screen of its own, for the harness's Board."""
+    """One monitor seen as a screen of its own, for the session library's Board."""
 
     def __init__(self, session, rect):
         self.rect = rect

@@ -166,9 +166,9 @@ class Processes:
     def start(self, args, env=None, **kw):
         """Starts args in a new process group with its output where kw sends it (this run's
         own by default), and returns its Popen; it ends with the run."""
-        return self.adopt(subprocess.Popen(args, env=marked_env(env if env is not None else self.env),
-                                           start_new_session=True, preexec_fn=die_with_parent,
-                                           **kw))
+        env = marked_env(env if env is not None else self.env)
+        return self.adopt(subprocess.Popen(args, env=env, start_new_session=True,
+                                           preexec_fn=die_with_parent, **kw))
 
     def adopt(self, proc):
         """A process started elsewhere (with start_new_session) that ends with the run too."""

@@ -2,8 +2,8 @@
 comes to the front at the handover, a checker drags, the about card opens, moves and closes,
 and Выход ends the program.
 
-Every compositor's screen is read as it shows it (see desktop.py for how), so the splash and
-the board are checked by their pixels in every mode. Under XWayland the windows are also found
+Every compositor's screen is read as it shows it (see tests/lib/desktops.py for how), so the
+splash and the board are checked by their pixels in every mode. Under XWayland the windows are also found
 through X and the stacking order must agree with the screen. On Wayland itself the program's
 windows are found by what changes on the screen. Input is sent where the compositor's seat can
 be driven: XWayland under kwin, mutter in both modes (on Wayland itself through its

@@ -4,7 +4,7 @@ fingers drag checkers and dice (among flicks, fast mouse clicks and a second fin
 where a right click does, a tap on «Об Игре» opens the card, a finger drags the card and a tap
 on a round button closes it, and a tap on «Выход» ends the program.
 
-Fingers are put on the screen through mutter's remote-desktop session (see desktop.py), and
+Fingers are put on the screen through mutter's remote-desktop session (see tests/lib/desktops.py), and
 the screen is read from its screencast. TABULA_TOUCH_DRAGS sets how many finger drags are made
 (twelve unless told); every one must arrive.
 """
