@@ -47,9 +47,9 @@ class XTest:
     def key(self, name):
         self.xdotool("key", name)
 
-    def batch(self, commands):
-        """Many xdotool commands in one run, as a program's input arrives at a hand's pace."""
-        self.xdotool(*commands)
+    def batch(self):
+        """A Batch of input for this server, sent in one go."""
+        return Batch(self)
 
     def pointer(self):
         fields = dict(f.split(":", 1) for f in subprocess.run(
@@ -64,6 +64,35 @@ class XTest:
 
     def touch(self, kind, slot, x, y):
         raise CheckFailed("XTest has no fingers: touch needs the remote-desktop session")
+
+
+class Batch:
+    """Input events written down in the vocabulary's words and sent to the X server in one
+    xdotool run, so that thousands of them arrive at a hand's pace and not at a process's."""
+
+    def __init__(self, carrier):
+        self.carrier = carrier
+        self.commands = []
+
+    def __len__(self):
+        return len(self.commands)
+
+    def move(self, x, y):
+        self.commands += ["mousemove", str(x), str(y)]
+
+    def button(self, button, down):
+        self.commands += ["mousedown" if down else "mouseup", str(button)]
+
+    def key(self, name):
+        self.commands += ["key", name]
+
+    def pause(self, seconds):
+        self.commands += ["sleep", f"{seconds:.3f}"]
+
+    def send(self):
+        if self.commands:
+            self.carrier.xdotool(*self.commands)
+            self.commands = []
 
 
 def gi_python():
