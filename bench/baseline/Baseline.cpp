@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of scripts/bench: the plainest Qt Widgets program with the same windows as the
 // board game, written the way the toolkit's own examples are, with no layer and no definitions.
-// A full-screen splash (its picture, a bar and one line of text) is shown at once; seven seconds
-// later a full-screen board comes up over it: the board picture, thirty checkers that follow a
-// dragging pointer, two dice that a button rolls for a second and a half on a 1 ms timer, and a
-// clock label that ticks once a second. When a roll ends it writes to standard error how many
-// ticks it had, in the same words as the game's timers do under TABULA_COUNT_TICKS.
+// A full-screen splash (its picture, a bar and one line of text) is shown at once; when the
+// splash's time is up a full-screen board comes up over it: the board picture, thirty checkers
+// that follow a dragging pointer, two dice that a button rolls for a second and a half on a 1 ms
+// timer, and a clock label that ticks once a second. When a roll ends it writes to standard error
+// how many ticks it had, in the same words as the game's timers do under TABULA_COUNT_TICKS.
+// Every place and every time comes from the game's window definitions in the assets folder.
 // Usage: tabula_baseline ASSETS_FOLDER
+#include "FormFacts.h"
+
 #include <QApplication>
 #include <QBitmap>
 #include <QElapsedTimer>
@@ -75,6 +78,10 @@ QWidget* FullScreenWindow(const QColor& colour) {
   return window;
 }
 
+QRect Rect(const form_facts::Part& part) {
+  return QRect(part.Int("Left"), part.Int("Top"), part.Int("Width"), part.Int("Height"));
+}
+
 void ShowOnTop(QWidget* window) {
   window->showFullScreen();
   window->activateWindow();
@@ -93,59 +100,59 @@ int main(int argc, char** argv) {
   const QString sans = Family(QStringLiteral("LiberationSans-Regular.ttf"));
   Family(QStringLiteral("LiberationSans-Bold.ttf"));
   const QString dice = Family(QStringLiteral("LeckerliOne-Regular.ttf"));
+  const std::string folder = assets.toStdString();
+  const form_facts::Form splashForm = form_facts::Unit(folder, "Unit2");
+  const form_facts::Form boardForm = form_facts::Unit(folder, "Unit1");
 
   QWidget* splash = FullScreenWindow(Qt::black);
   splash->setCursor(Qt::WaitCursor);
   auto* title = new QLabel(splash);
   title->setPixmap(Picture(QStringLiteral("splash.bmp")));
-  title->move(288, 136);
+  title->move(Rect(splashForm["Image1"]).topLeft());
   auto* bar = new QWidget(splash);
-  bar->setGeometry(0, 632, 1017, 33);
+  bar->setGeometry(Rect(splashForm["Gauge1"]));
   bar->setAutoFillBackground(true);
   Colour(bar, QPalette::Window, Qt::black);
   auto* author = new QLabel(QString::fromUtf8("Кварнедил"), splash);
   author->setFont(Font(sans, 23));
   Colour(author, QPalette::WindowText, Qt::cyan);
-  author->setGeometry(560, 195, 216, 36);
+  author->setGeometry(Rect(splashForm["MultiShape1"]));
   author->setAlignment(Qt::AlignCenter);
 
   QWidget* board = FullScreenWindow(Qt::black);
   auto* wood = new QLabel(board);
   wood->setPixmap(Picture(QStringLiteral("board.jpg")));
-  wood->move(5, 0);
+  wood->move(Rect(boardForm["Image1"]).topLeft());
   const QPixmap blue = SeeThrough(QStringLiteral("checker-blue.bmp"));
   const QPixmap orange = SeeThrough(QStringLiteral("checker-orange.bmp"));
-  const int places[30][2] = {{48, 144},  {48, 328},  {48, 200},  {48, 456},  {48, 264},  {48, 392},
-                             {112, 248}, {48, 698},  {48, 642},  {48, 82},   {112, 370}, {48, 578},
-                             {48, 514},  {112, 312}, {112, 442}, {920, 248}, {920, 192}, {920, 360},
-                             {920, 136}, {920, 416}, {864, 472}, {920, 584}, {856, 352}, {920, 24},
-                             {864, 408}, {920, 80},  {920, 640}, {920, 472}, {920, 304}, {920, 528}};
-  for (int i = 0; i < 30; ++i) {
+  for (const form_facts::Part* part : boardForm.OfKind("TImage")) {
+    const std::string picture = part->Has("Picture") ? part->Quoted("Picture") : std::string();
+    if (picture.rfind("checker-", 0) != 0) continue;
     auto* checker = new Piece(board);
-    checker->setPixmap(i < 15 ? blue : orange);
+    checker->setPixmap(picture == "checker-blue.bmp" ? blue : orange);
     checker->setCursor(Qt::PointingHandCursor);
     checker->adjustSize();
-    checker->move(places[i][0], places[i][1]);
+    checker->move(Rect(*part).topLeft());
   }
   QLabel* die[2];
   for (int i = 0; i < 2; ++i) {
     die[i] = new Piece(QStringLiteral("0"), board);
     die[i]->setFont(Font(dice, 96));
     Colour(die[i], QPalette::WindowText, Qt::green);
-    die[i]->setGeometry(i == 0 ? 376 : 560, 360, 88, 129);
+    die[i]->setGeometry(Rect(boardForm[i == 0 ? "Label1" : "Label2"]));
   }
   auto* roll = new QPushButton(QIcon(Picture(QStringLiteral("glyph-roll.bmp"))), QString::fromUtf8("Старт"), board);
   roll->setFlat(true);
   roll->setFont(Font(sans, 11, true));
-  roll->setGeometry(480, 400, 65, 57);
+  roll->setGeometry(Rect(boardForm["SpeedButton1"]));
   auto* clock = new QLabel(QStringLiteral("00:00"), board);
   clock->setFont(Font(sans, 20, true));
   Colour(clock, QPalette::WindowText, Qt::green);
-  clock->setGeometry(475, 5, 76, 27);
+  clock->setGeometry(Rect(boardForm["ttc1"]) | Rect(boardForm["Ttc"]));
 
   QTimer ticker;
   ticker.setTimerType(Qt::PreciseTimer);
-  ticker.setInterval(1);
+  ticker.setInterval(boardForm["Timer1"].Int("Interval"));
   int ticks = 0;
   QElapsedTimer rolling;
   QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -157,7 +164,7 @@ int main(int argc, char** argv) {
     ticks = 0;
     rolling.start();
     ticker.start();
-    QTimer::singleShot(1500, Qt::PreciseTimer, [&] {
+    QTimer::singleShot(boardForm["Timer2"].Int("Interval"), Qt::PreciseTimer, [&] {
       ticker.stop();
       std::fprintf(stderr, "timer 1 ms: %d ticks in %lld ms\n", ticks, static_cast<long long>(rolling.elapsed()));
     });
@@ -172,9 +179,9 @@ int main(int argc, char** argv) {
   });
 
   ShowOnTop(splash);
-  QTimer::singleShot(7000, Qt::PreciseTimer, [&] {
+  QTimer::singleShot(splashForm["Clock"].Int("Interval"), Qt::PreciseTimer, [&] {
     ShowOnTop(board);
-    second.start(1000);
+    second.start(boardForm["Timer3"].Int("Interval"));
   });
   return app.exec();
 }

@@ -4,37 +4,26 @@ dice, rolling the dice and the clock counting."""
 import os
 import time
 
-from harness import (SPLASH_AT, TEXT_BOX, Board, bbox, check, clock_value, is_aqua, is_black,
-                     kinds, locate_sprite, log, near, run, same_shape, sprite_mismatch)
+from models import (BLUE_START, BUTTON, DIE_SIZE, ROLL_AT, SPLASH_AT, SPLASH_S, STRIP, TEXT_BOX,
+                    Board, clock_value, splash_mismatch)
+from pixels import bbox, is_aqua, is_black, kinds, locate_sprite, same_shape, sprite_mismatch
+from runner import check, log
+from xserver import run
 
-STRIP = (0, 632, 1017, 33)
-SPLASH_MS = 7000
-ROLL_BUTTON = (512, 428)
-
-
-def splash_mismatch(shot, picture):
-    """Fraction of the title picture that differs on screen, outside the author's text."""
-    sx, sy = SPLASH_AT
-    tx, ty, tw, th = TEXT_BOX
-    total = bad = 0
-    for y in range(0, picture.height, 2):
-        for x in range(0, picture.width, 2):
-            if tx <= sx + x < tx + tw and ty <= sy + y < ty + th:
-                continue
-            total += 1
-            if not near(shot.pixel(sx + x, sy + y), picture.pixel(x, y), 8):
-                bad += 1
-    return bad / total
+# The first column of blue checkers, black until the splash has covered the board.
+CHECKER_COLUMN = (BLUE_START[0][0], min(y for x, y in BLUE_START if x == BLUE_START[0][0]), 64, 600)
 
 
 def check_splash(s, shot, picture):
     check(splash_mismatch(shot, picture) < 0.005,
-          "the title picture is not drawn at 288,136")
+          f"the title picture is not drawn at {SPLASH_AT[0]},{SPLASH_AT[1]}")
     strip = shot.points(*STRIP, lambda c: not is_black(c))
     check(not strip,
           f"the progress strip is not empty: {len(strip)} lit pixels within {bbox(strip)}")
-    outside = [(x, y) for y in range(0, 1024, 16) for x in range(0, 1280, 16)
-               if not (288 <= x < 788 and 136 <= y < 586) and not is_black(shot.pixel(x, y))]
+    sx, sy = SPLASH_AT
+    outside = [(x, y) for y in range(0, s.screen_h, 16) for x in range(0, s.screen_w, 16)
+               if not (sx <= x < sx + picture.width and sy <= y < sy + picture.height)
+               and not is_black(shot.pixel(x, y))]
     check(not outside, f"the splash is not black around its picture, e.g. at {outside[:5]}")
     text = shot.points(*TEXT_BOX, is_aqua)
     check(len(text) >= 30, f"the author's name in aqua is missing: {len(text)} aqua pixels")
@@ -56,7 +45,7 @@ def splash_and_handover(s, board):
         else:
             # The board is built and shown first, but nothing of it may reach the screen
             # before the splash covers it: the column of blue checkers stays black.
-            lit = shot.points(48, 82, 64, 600, lambda c: not is_black(c))
+            lit = shot.points(*CHECKER_COLUMN, lambda c: not is_black(c))
             check(len(lit) < 50, f"the board showed before the splash, {s.elapsed():.2f} s after start")
         check(s.elapsed() < 10, "the splash did not appear within 10 s")
     if s.elapsed() < 1.0:
@@ -83,16 +72,17 @@ def splash_and_handover(s, board):
         if board.shows(shot):
             seen = s.elapsed()
             break
-        check(splash_mismatch(shot, picture) < 0.005 or began > 6.5,
+        check(splash_mismatch(shot, picture) < 0.005 or began > SPLASH_S - 0.5,
               f"the splash changed {began:.2f} s after start, before the handover")
         last_splash = began
-        check(began < first + SPLASH_MS / 1000 + 3, "the board did not come to the front")
+        check(began < first + SPLASH_S + 3, "the board did not come to the front")
         time.sleep(0.02)
-    check(seen >= SPLASH_MS / 1000,
-          f"the board came to the front {seen:.2f} s after start, before 7 s")
-    check(last_splash is None or last_splash <= first + SPLASH_MS / 1000 + 0.5,
+    check(seen >= SPLASH_S,
+          f"the board came to the front {seen:.2f} s after start, before the splash's "
+          f"{SPLASH_S:g} s")
+    check(last_splash is None or last_splash <= first + SPLASH_S + 0.5,
           f"the splash was still in front {last_splash or 0:.2f} s after start, though it showed "
-          f"at {first:.2f} s and hands over 7 s after it is built")
+          f"at {first:.2f} s and hands over {SPLASH_S:g} s after it is built")
     last_splash = last_splash or seen
     log(f"handover between {last_splash:.2f} s and {seen:.2f} s after start")
     return (last_splash + seen) / 2
@@ -105,9 +95,10 @@ def check_full_board(s, board, shot):
     check(len(zero1) > 200, f"the first die shows no lime caption ({len(zero1)} pixels)")
     check(same_shape(zero1, zero2), "the two dice do not show the same caption at start")
     left, top, right, bottom = bbox(list(zero1))
-    check(left >= 0 and top >= 0 and right < 88 and bottom < 129,
-          f"the die's caption lies outside its 88 x 129 label: {left},{top}-{right},{bottom}")
-    red = shot.points(480, 400, 65, 28, lambda c: c[0] > 180 and c[1] < 80 and c[2] < 80)
+    check(left >= 0 and top >= 0 and right < DIE_SIZE[0] and bottom < DIE_SIZE[1],
+          f"the die's caption lies outside its {DIE_SIZE[0]} x {DIE_SIZE[1]} label: "
+          f"{left},{top}-{right},{bottom}")
+    red = shot.points(*BUTTON[:3], 28, lambda c: c[0] > 180 and c[1] < 80 and c[2] < 80)
     check(len(red) >= 10, f"the roll button's red caption is missing ({len(red)} red pixels)")
     minutes, seconds = board.read_clock(shot)
     check(minutes == " 0" and seconds in (" 0", " 1"),
@@ -198,12 +189,12 @@ def check_roll(s, board, zero, second_click_after=None):
     """Clicks the roll button and checks that the dice change during about 1.5 s and then stop.
     With second_click_after, clicks again that many seconds into the roll, which must neither
     stop nor lengthen it."""
-    s.click(*ROLL_BUTTON)
+    s.click(*ROLL_AT)
     clicked = time.monotonic()
     early = sample_dice(s, board, clicked + 0.5)
     if second_click_after is not None:
         time.sleep(max(0.0, clicked + second_click_after - time.monotonic()))
-        s.click(*ROLL_BUTTON)
+        s.click(*ROLL_AT)
     late = sample_dice(s, board, clicked + 1.3)
     check(len(distinct_pairs(early)) >= 2,
           f"the dice did not change in the first 0.5 s of the roll ({len(early)} samples)")
@@ -248,10 +239,7 @@ def task_bar(s):
     mapped and not marked to be skipped. Each must be titled with the program's name and carry
     its icon."""
     offered = []
-    for line in s.x("xwininfo", "-root", "-tree").splitlines():
-        if '"Tabula"' not in line:
-            continue
-        wid = line.split()[0]
+    for wid in s.windows.program_windows():
         props = s.x("xprop", "-id", wid, "WM_WINDOW_ROLE", "_NET_WM_STATE", "WM_STATE")
         if "Normal" not in props.split("WM_STATE(WM_STATE)")[-1] or "SKIP_TASKBAR" in props:
             continue

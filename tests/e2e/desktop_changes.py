@@ -12,95 +12,22 @@ wm_replaced, wm_quit, wm_killed: the window manager is replaced, quits or is kil
   window manager replaced after the handover leaves the board in front.
 """
 
-import os
 import signal
-import subprocess
-import sys
 import time
 
-from harness import (BOARD_AT, SPLASH_AT, TEXT_BOX, Board, CheckFailed, Session, bbox, check,
-                     clock_value, is_aqua, log, near, poll, run_in)
-from screens import CONTENT, card_mismatch, drag_piece, find_offset, open_about, scroll
+from models import (ABOUT_SIZE, BOARD_AT, BUTTONS, CONTENT, SPLASH_AT, SPLASH_S, TEXT_BOX, Board,
+                    clock_value, splash_mismatch)
+from pixels import bbox, is_aqua
+from runner import CheckFailed, check, log, poll
+from xserver import run
+from screens import card_mismatch, drag_piece, find_offset, open_about
 
-ABOUT_SIZE = (383, 252)
-CLOSE_BUTTON = (350, 210)
-SPLASH_S = 7.0
-
-
-# The session: an X server whose monitors and size the scenario sets, and a window manager
-# that it may leave out, replace or end.
-
-class DesktopSession(Session):
-    # The harness's session always starts openbox; this one starts the X server the same way,
-    # then sets up its monitors before any window manager or program reads them.
-
-    def __init__(self, binary, assets, outdir, name, screen, wm, prepare=None):
-        super().__init__(binary, assets, outdir, name, screen=screen)
-        self.wm = wm
-        self.prepare = prepare
-        self.window_managers = []
-
-    def __enter__(self):
-        try:
-            self._start_x()
-            if self.prepare:
-                self.prepare(self)
-            if self.wm:
-                self.start_openbox()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def xrandr(self, *args):
-        r = subprocess.run(["xrandr", *args], env=self.env, capture_output=True, text=True)
-        check(r.returncode == 0, f"xrandr {' '.join(args)} failed: {r.stderr.strip()}")
-        return r.stdout
-
-    def wm_check(self):
-        """The window the running window manager names as its own, or None if there is none."""
-        out = self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
-        if "window id" not in out:
-            return None
-        wid = out.split("#")[-1].strip()
-        # A window manager that has gone leaves its property naming a window that is no more.
-        alive = subprocess.run(["xprop", "-id", wid, "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                               capture_output=True)
-        if alive.returncode != 0:
-            return None
-        return wid
-
-    def start_openbox(self, replace=False):
-        before = self.wm_check()
-        n = len(self.window_managers) + 1
-        proc = self._spawn(["openbox", "--sm-disable", *(["--replace"] if replace else [])],
-                           f"openbox-{n}.log", env=self.env)
-        self.window_managers.append(proc)
-        what = "to take over from the one running" if replace else "to manage the screen"
-        poll(lambda: (lambda now: now and now != before)(self.wm_check()), 15,
-             what=f"openbox {what}")
-        return proc
-
-    def end_window_manager(self, sig):
-        """Ends the window manager for good: SIGTERM lets it hand its windows back as it quits,
-        SIGKILL leaves that to the X server."""
-        for proc in self.window_managers:
-            if proc.poll() is None:
-                os.killpg(proc.pid, sig)
-                proc.wait(timeout=5)
-        poll(lambda: self.wm_check() is None, 5, what="the window manager to be gone")
-
-    def root_size(self):
-        info = dict(line.strip().split(":", 1) for line in self.x("xwininfo", "-root").splitlines()
-                    if ":" in line)
-        return int(info["Width"]), int(info["Height"])
-
-    def windows_covering(self, rect):
-        return [w for w in self.viewable_windows() if tuple(w[1:]) == tuple(rect)]
+# The card's round button that closes it, at its middle.
+CLOSE_BUTTON = (lambda x, y, w, h: (x + w // 2, y + h // 2))(*BUTTONS["HemisphereButton1"])
 
 
 class View:
-    """One monitor seen as a screen of its own, for the harness's Board."""
+    """One monitor seen as a screen of its own, for the session library's Board."""
 
     def __init__(self, session, rect):
         self.rect = rect
@@ -113,27 +40,10 @@ class View:
         return shot.crop(*self.rect)
 
 
-def splash_mismatch(shot, picture, at=SPLASH_AT):
-    """Fraction of the title picture that differs on screen at at, outside the author's text."""
-    sx, sy = at
-    tx, ty, tw, th = TEXT_BOX
-    total = bad = 0
-    for y in range(0, picture.height, 3):
-        for x in range(0, picture.width, 3):
-            if tx <= SPLASH_AT[0] + x < tx + tw and ty <= SPLASH_AT[1] + y < ty + th:
-                continue
-            if not (0 <= sx + x < shot.width and 0 <= sy + y < shot.height):
-                return 1.0
-            total += 1
-            if not near(shot.pixel(sx + x, sy + y), picture.pixel(x, y), 8):
-                bad += 1
-    return bad / total
-
-
 def splash_shown(shot, picture, origin=(0, 0)):
     """Whether the splash is drawn with its origin at origin: its picture and the author's name."""
     at = (origin[0] + SPLASH_AT[0], origin[1] + SPLASH_AT[1])
-    if splash_mismatch(shot, picture, at) >= 0.005:
+    if splash_mismatch(shot, picture, at, step=3) >= 0.005:
         return False
     tx, ty, tw, th = TEXT_BOX
     return len(shot.points(origin[0] + tx, origin[1] + ty, tw, th, is_aqua)) >= 30
@@ -253,7 +163,7 @@ def resizable(s):
 def resize(s, w, h):
     s.xrandr("--output", "screen", "--mode", f"{w}x{h}", "--fb", f"{w}x{h}")
     s.screen_w, s.screen_h = w, h
-    poll(lambda: s.root_size() == (w, h), 3, what=f"the screen to be {w} x {h}")
+    poll(lambda: s.windows.root_size() == (w, h), 3, what=f"the screen to be {w} x {h}")
 
 
 def program_window_sizes(s):
@@ -277,7 +187,7 @@ def resized(s):
         # Scrolled to its right end, the content's far edge meets the view's, which a vertical
         # scroll bar makes up to 40 px narrower than the screen.
         right_end = range(CONTENT[0] - 800, CONTENT[0] - 800 + 41)
-        scroll(s, 7, 20, (400, 300))
+        s.scroll(7, 20, (400, 300))
         try:
             offset = poll(lambda: find_offset(board, s.screenshot(), right_end, range(0, 1)), 3,
                           what="the board to scroll to its right end")
@@ -331,7 +241,7 @@ def grown(s, board):
            if (x >= CONTENT[0] or y >= CONTENT[1] or x < BOARD_AT[0]) and max(shot.pixel(x, y)) > 8]
     check(not lit, f"after the screen grew, {len(lit)} sampled points beyond the board are not "
                    f"black, within {bbox(lit)}")
-    root = s.x("xwininfo", "-root").split("Window id:")[1].split()[0]
+    root = s.windows.root_id()
     under = s.window_under(1700, 1100)
     check(s.windows_covering((0, 0, 1920, 1200)) and int(under, 16) != int(root, 16),
           f"after the screen grew to 1920 x 1200 the program's windows still cover only "
@@ -357,12 +267,12 @@ def changed_wm(s, how):
         time.sleep(0.05)
     changed = s.elapsed()
     if how == "replaced":
-        s.start_openbox(replace=True)
+        s.replace_wm()
     else:
-        s.end_window_manager(WM_CHANGES[how][0])
+        s.end_wm(WM_CHANGES[how][0])
     log(f"the window manager {WM_CHANGES[how][1]} {changed:.2f} s after start")
 
-    # Until the handover, which comes 7 s after the splash is built, the splash stays in
+    # Until the handover, which comes the splash's time after it is built, the splash stays in
     # front; the margin keeps clear of a start that took a while to build the splash.
     while s.elapsed() < SPLASH_S - 0.3:
         at = s.elapsed()
@@ -376,7 +286,7 @@ def changed_wm(s, how):
             else:
                 seen = "the splash is no longer shown"
             check(False, f"{at:.2f} s after start, {at - changed:.2f} s after the window manager "
-                         f"{WM_CHANGES[how][1]}, {seen}, before the handover at 7 s")
+                         f"{WM_CHANGES[how][1]}, {seen}, before the handover at {SPLASH_S:g} s")
         time.sleep(0.05)
     s.screenshot(save="splash-kept")
 
@@ -386,7 +296,7 @@ def changed_wm(s, how):
     s.save(shot, "board")
     log(f"the board in front {handover:.2f} s after start")
     check(SPLASH_S <= handover <= first + SPLASH_S + 1.5,
-          f"the board came to the front {handover:.2f} s after start, not 7 s after the splash "
+          f"the board came to the front {handover:.2f} s after start, not {SPLASH_S:g} s after the splash "
           f"it followed, which showed at {first:.2f} s")
     board.check_matches(shot, "the board after the handover")
     check(s.windows_covering((0, 0, s.screen_w, s.screen_h)),
@@ -395,7 +305,7 @@ def changed_wm(s, how):
 
     if how == "replaced":
         # Once the board is in front, another window manager taking over leaves it there.
-        s.start_openbox(replace=True)
+        s.replace_wm()
         log(f"openbox replaced again {s.elapsed():.2f} s after start")
         check_clock_counts(s, board, handover, 2.2, "after the window manager was replaced again")
     s.screenshot(save="end")
@@ -433,13 +343,5 @@ CASES = {
 }
 
 
-def main():
-    if len(sys.argv) != 5 or sys.argv[4] not in CASES:
-        sys.exit(f"usage: {sys.argv[0]} <program> <assets> <output folder> <{'|'.join(CASES)}>")
-    binary, assets, outdir, case = sys.argv[1:5]
-    scenario, setup = CASES[case]
-    name = f"desktop-{case}"
-    run_in(lambda: DesktopSession(binary, assets, outdir, name, **setup), scenario, os.path.join(outdir, name))
-
 if __name__ == "__main__":
-    main()
+    run(cases=CASES, prefix="desktop-")

@@ -4,11 +4,12 @@ moving, buttons, the board blocked beneath it), the clock running on, and leavin
 import os
 import time
 
-# The about card's model lives in the harness, which the compositor runs share; its names
-# stay importable from here as well.
-from harness import (ABOUT_CENTRED, ABOUT_SIZE, BUTTONS, CHILDREN, FRAMES, LABEL,  # noqa: F401
-                     PANEL, WHITE, About, Board, bbox, check, check_exits_cleanly,
-                     check_see_through, clock_value, log, menu_rows, poll, run, same_shape)
+from models import (ABOUT_SIZE, BUTTONS, FRAMES, MINUTES_PANEL, ROLL_AT, SECONDS_PANEL, WHITE,
+                    About, Board, check_exits_cleanly, check_see_through, clock_value, menu_rows,
+                    middle)
+from pixels import bbox, same_shape
+from runner import check, log, poll
+from xserver import run
 
 MENU_AT = (300, 300)
 
@@ -46,9 +47,9 @@ def check_menu_only_on_board(s, board, shot):
         ("a checker", (x + 30, y + 30)),
         ("a checker's see-through corner", (x + 1, y + 1)),
         ("a die", die),
-        ("the roll button", (512, 428)),
-        ("the minutes panel", (490, 18)),
-        ("the seconds panel", (530, 18)),
+        ("the roll button", ROLL_AT),
+        ("the minutes panel", middle(MINUTES_PANEL)),
+        ("the seconds panel", middle(SECONDS_PANEL)),
         ("the black right of the board", (1150, 400)),
         ("the black below the board", (500, 900)),
     ]
@@ -168,7 +169,7 @@ def check_board_blocked(s, about, board):
     left, top, right, bottom = bbox(list(zero))
     lx, ly = board.dice["Label1"]
     s.drag(lx + (left + right) // 2, ly + (top + bottom) // 2, lx + 150, ly + 250)
-    s.click(512, 428)
+    s.click(*ROLL_AT)
     known = s.window_ids()
     s.click(*MENU_AT, button=3)
     s.expect_no_new_window(known, "a right click on the board under the modal about window")

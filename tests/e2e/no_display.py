@@ -1,14 +1,16 @@
 """Starts the real program where no display can be opened, or none it can draw on, and checks that it says so in one
 line on standard error and exits with status 1, without aborting.
 
-Usage: no_display.py TABULA ASSETS OUTDIR (the last two are unused; every scenario takes them)
+Usage: no_display.py TABULA ASSETS OUTDIR (ASSETS is unused; every scenario takes it)
 """
 
 import os
 import subprocess
 import sys
-import tempfile
-import time
+
+from procs import Processes
+from runner import stop_on_sigterm
+from xserver import scrubbed_env, start_xvfb
 
 
 def free_display_number():
@@ -19,29 +21,25 @@ def free_display_number():
     raise RuntimeError("every display number from 4711 to 4810 is taken")
 
 
-def run(binary, environment):
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
+def run(binary, base, environment):
+    env = dict(base)
     env.update(environment)
     return subprocess.run([binary], env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
 
 
-def pseudo_colour_server():
-    """An X server whose only screen is 8-bit PseudoColor, which the toolkit cannot draw on."""
-    n = free_display_number() + 1
-    server = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x8", "-nolisten", "tcp"],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 10
-    while not os.path.exists(f"/tmp/.X11-unix/X{n}") and time.monotonic() < deadline:
-        time.sleep(0.05)
-    return server, f":{n}"
-
-
 def main():
-    binary = sys.argv[1]
+    binary, outdir = sys.argv[1], sys.argv[3]
+    stop_on_sigterm()
+    with Processes(outdir, "no_display", prefix="tabula-no-display-") as procs:
+        return check_cases(binary, procs)
+
+
+def check_cases(binary, procs):
     dead = f":{free_display_number()}"
-    runtime = tempfile.mkdtemp(prefix="tabula-no-display-")
-    server, eight_bit = pseudo_colour_server()
+    # An X server whose only screen is 8-bit PseudoColor, which the toolkit cannot draw on.
+    eight_bit = start_xvfb(procs, depth=8)
+    base = scrubbed_env(procs.env, procs.tmp)
+    runtime = base["XDG_RUNTIME_DIR"]
     cases = [
         ("an 8-bit PseudoColor X server", {"DISPLAY": eight_bit},
          [f"'{eight_bit}'", "8-bit PseudoColor", "true colour", "24-bit colour"]),
@@ -53,7 +51,7 @@ def main():
     ]
     failures = []
     for what, environment, expected in cases:
-        result = run(binary, environment)
+        result = run(binary, base, environment)
         lines = result.stderr.splitlines()
         problems = []
         if result.returncode != 1:
@@ -71,9 +69,6 @@ def main():
         print(f"{what}: {status}\n  stderr: {result.stderr.strip()}", flush=True)
         if problems:
             failures.append(what)
-    server.terminate()
-    server.wait()
-    os.rmdir(runtime)
     if failures:
         print("failed: " + ", ".join(failures))
         return 1

@@ -15,7 +15,9 @@ import subprocess
 import sys
 import time
 
-from harness import CheckFailed, Processes, check, log, require_tools, run_in
+from procs import Processes
+from runner import CheckFailed, check, log, require_tools, run_in
+from xserver import scrubbed_env, start_xvfb
 
 DEADLINE = 10.0
 MEMORY_LIMIT_KB = 200 * 1024
@@ -80,18 +82,13 @@ def run_program(binary, env, args=(), limit_address_space=None):
 
 
 def scenario(s, binary):
-    display = s.start_xvfb((1280, 1024), "xvfb.log")
+    display = start_xvfb(s, logname="xvfb.log")
     good_cookie, wrong_cookie = os.urandom(16), os.urandom(16)
     server_auth = authority_file(os.path.join(s.tmp, "server.auth"), good_cookie)
     client_auth = authority_file(os.path.join(s.tmp, "client.auth"), wrong_cookie)
-    guarded = s.start_xvfb((1280, 1024), "xvfb-auth.log", extra=("-auth", server_auth))
+    guarded = start_xvfb(s, logname="xvfb-auth.log", extra=("-auth", server_auth))
     silent, silent_display = silent_x_server()
-    runtime = os.path.join(s.tmp, "runtime")
-    os.mkdir(runtime, 0o700)
-    base = {k: v for k, v in os.environ.items()
-            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
-                         "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "XAUTHORITY")}
-    base.update(DISPLAY=display, XDG_RUNTIME_DIR=runtime, HOME=s.tmp)
+    base = scrubbed_env(s.env, s.tmp, DISPLAY=display)
 
     plugin = "cannot start the toolkit's platform plugin"
     cases = [

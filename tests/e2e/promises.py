@@ -8,7 +8,9 @@ import os
 import re
 import time
 
-from harness import BLUE_START, Board, check, log, menu_rows, poll, run
+from models import BLUE_START, Board, menu_rows
+from runner import check, log, poll
+from xserver import run
 
 ASSET_NAMES = None
 # Calls that change the file system whatever their arguments.
@@ -140,27 +142,15 @@ def write_summary(s, seen, sockets):
     log(f"(the paths are listed in {path})")
 
 
-def start_session_bus(s):
-    """A session bus, as a desktop session has one: without it the bus library would start
-    one of its own from inside the program, and that helper writes files of its own."""
-    s._spawn(["dbus-daemon", "--session", "--nofork", "--print-address"], "dbus.log", env=s.env)
-
-    def address():
-        with open(os.path.join(s.outdir, "dbus.log")) as f:
-            line = f.readline().strip()
-        return line if line.startswith("unix:") else None
-
-    s.env["DBUS_SESSION_BUS_ADDRESS"] = poll(address, 10, what="the session bus")
-
-
 def scenario(s):
     binary, assets = s.binary, s.assets
     trace = os.path.join(s.outdir, "strace.log")
     board = Board(s)
-    start_session_bus(s)
-    s.started = time.monotonic()
-    s.program = s._spawn(["strace", "-f", "-qq", "-o", trace, "-e", "trace=%file,%network", "-s", "256",
-                          binary], "program.log", env=s.env)
+    # A session bus, as a desktop session has one: without it the bus library would start
+    # one of its own from inside the program, and that helper writes files of its own.
+    check(s.env.get("DBUS_SESSION_BUS_ADDRESS"), "the session has no bus")
+    s.start_program(wrapper=["strace", "-f", "-qq", "-o", trace, "-e", "trace=%file,%network",
+                             "-s", "256"])
     board.wait_handover(s, timeout=30)
     log("the board came up under strace")
 
@@ -189,4 +179,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    run(scenario)
+    run(scenario, bus=True)

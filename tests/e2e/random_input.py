@@ -9,19 +9,19 @@ many events it sends (10,000 unless told)."""
 
 import os
 import random
-import subprocess
 import time
 
-from harness import (BLUE_START, BUTTON, DICE_START, DIE_SIZE, MINUTES_PANEL, ORANGE_START,
-                     SCREEN_H, SCREEN_W, Board, check, clock_value, is_lime, log, menu_rows,
-                     near, poll, run)
+from models import (ABOUT_SIZE, BLUE_START, BUTTONS, CHECKER_SIZE, CHILDREN, DICE_START, DIE_SIZE,
+                    ORANGE_START, ROLL_AT, SCREEN_H, SCREEN_W, WHITE, Board,
+                    clock_value, menu_rows)
+from pixels import is_lime, near
+from runner import check, log, poll
+from xserver import run
 
-ABOUT_SIZE = (383, 252)
-ABOUT_BUTTONS = [(330, 195, 41, 31), (25, 195, 41, 31)]
-ABOUT_CHILDREN = [(75, 60, 250, 120), (82, 193, 230, 18), *ABOUT_BUTTONS]
-WHITE = (255, 255, 255)
-CHECKER = (64, 64)
-ROLL = (BUTTON[0] + BUTTON[2] // 2, BUTTON[1] + BUTTON[3] // 2)
+ABOUT_BUTTONS = list(BUTTONS.values())
+ABOUT_CHILDREN = CHILDREN
+CHECKER = CHECKER_SIZE
+ROLL = ROLL_AT
 # What the memory may grow by over the whole random part, in kilobytes.
 RSS_SLACK_KB = 2048
 # Commands sent in one xdotool run; the program gets them at a hand's pace all the same.
@@ -37,7 +37,7 @@ def resident_kb(pid):
 
 
 class Driver:
-    """Builds chains of xdotool commands from random choices and sends them in batches.
+    """Builds batches of input events from random choices and sends them.
 
     A menu opens where the right button is released on the board, and the next press
     anywhere closes it. No press may land where an open menu could lie, so that no item,
@@ -49,7 +49,7 @@ class Driver:
         self.s = session
         self.rng = rng
         self.menu_w, self.menu_h = menu_size
-        self.commands = []
+        self.batch = session.hands.pointer.batch()
         self.events = 0
         self.hot = None
         self.at = (SCREEN_W // 2, SCREEN_H // 2)
@@ -57,12 +57,12 @@ class Driver:
     # The commands
 
     def pause(self, low=0.002, high=0.008):
-        self.commands += ["sleep", f"{self.rng.uniform(low, high):.3f}"]
+        self.batch.pause(self.rng.uniform(low, high))
 
     def move(self, x, y):
         x = min(max(int(x), 0), SCREEN_W - 1)
         y = min(max(int(y), 0), SCREEN_H - 1)
-        self.commands += ["mousemove", str(x), str(y)]
+        self.batch.move(x, y)
         self.at = (x, y)
         self.events += 1
         self.pause()
@@ -84,20 +84,20 @@ class Driver:
 
     def down(self, button):
         check(not self.in_hot(*self.at), f"internal: a press at {self.at} inside {self.hot}")
-        self.commands += ["mousedown", str(button)]
+        self.batch.button(button, True)
         self.events += 1
         self.hot = None
         self.pause()
 
     def up(self, button):
-        self.commands += ["mouseup", str(button)]
+        self.batch.button(button, False)
         self.events += 1
         if button == 3:
             self.hot = self.at
         self.pause()
 
     def escape(self):
-        self.commands += ["key", "Escape"]
+        self.batch.key("Escape")
         self.events += 1
         self.hot = None
         self.pause(0.02, 0.06)
@@ -110,15 +110,13 @@ class Driver:
         self.move(x1, y1)
 
     def flush(self):
-        if self.commands:
-            subprocess.run(["xdotool", *self.commands], env=self.s.env, check=True)
-            self.commands = []
+        self.batch.send()
         check(self.s.program_alive(),
               f"the program died (code {self.s.program.returncode}) after {self.events} events:\n"
               f"{self.s.program_log()[-2000:]}")
 
     def maybe_flush(self):
-        if len(self.commands) >= BATCH * 3:
+        if len(self.batch) >= BATCH * 3:
             self.flush()
 
     # Random places
@@ -204,7 +202,8 @@ class Driver:
 
     def settle(self):
         """Leaves no button held and no menu open."""
-        self.commands += ["mouseup", "1", "mouseup", "3"]
+        self.batch.button(1, False)
+        self.batch.button(3, False)
         self.escape()
         self.flush()
         time.sleep(0.3)
@@ -225,7 +224,7 @@ def open_menu_somewhere(s, d, spots):
         try:
             return poll(lambda: s.new_windows(known), 1.0, what="a menu")[0]
         except Exception:
-            s.x("xdotool", "key", "Escape")
+            s.key("Escape")
             continue
     return None
 
@@ -374,7 +373,7 @@ def scenario(s):
     # window, the glyphs of the dice) is already there when the memory is read.
     win, rows, known = open_menu_on_bare_board(s, board)
     menu_size = (win[3], win[4])
-    s.x("xdotool", "key", "Escape")
+    s.key("Escape")
     poll(lambda: win[0] not in s.window_ids(), 3, what="Escape to close the menu")
     driver = Driver(s, rng, menu_size)
     about_episode(s, driver, board, card, random.Random(seed + 1))

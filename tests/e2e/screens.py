@@ -4,24 +4,16 @@
 at QT_SCALE_FACTOR=2: every picture drawn from its twice-size version, the card's shape in
 single-pixel steps)."""
 
-import ctypes
 import os
-import subprocess
-import sys
 import time
 import types
 
-from harness import (BOARD_AT, BUTTON, Board, Image, bbox, check, clock_value, is_black, is_lime, log,
-                     menu_rows, near, poll, run, same_shape, sprite_mismatch)
-
-CONTENT = (1029, 780)
-ABOUT_SIZE = (383, 252)
-PANEL = (75, 60, 250, 120)
-CHILDREN = [PANEL, (82, 193, 230, 18), (330, 195, 41, 31), (25, 195, 41, 31)]
-FRAMES = 5
-WHITE = (255, 255, 255)
-PIECES = [f"Image{i}" for i in range(2, 32)] + ["Label1", "Label2"]
-
+from models import (ABOUT_SIZE, BOARD_AT, BUTTON, CHILDREN, CONTENT, FRAMES, PANEL, PIECES, WHITE,
+                    Board, clock_value, menu_rows)
+from pixels import bbox, is_lime, near, same_shape, scaled, sprite_mismatch
+from runner import check, log, poll
+from xserver import run
+from xwindows import bounding_shape
 
 def logical_screen(s):
     return s.screen_w // s.scale, s.screen_h // s.scale
@@ -75,46 +67,6 @@ def check_about_centred(s, board):
 
 # Reading a window's shape back from the X server
 
-class _Cookie(ctypes.Structure):
-    _fields_ = [("sequence", ctypes.c_uint)]
-
-
-class _Rect(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_int16), ("y", ctypes.c_int16),
-                ("width", ctypes.c_uint16), ("height", ctypes.c_uint16)]
-
-
-def bounding_shape(display, window):
-    """The rectangles of the window's bounding shape, as the X server keeps them."""
-    xcb = ctypes.CDLL("libxcb.so.1")
-    shape = ctypes.CDLL("libxcb-shape.so.0")
-    libc = ctypes.CDLL(None)
-    xcb.xcb_connect.restype = ctypes.c_void_p
-    xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
-    xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
-    shape.xcb_shape_get_rectangles.restype = _Cookie
-    shape.xcb_shape_get_rectangles.argtypes = [ctypes.c_void_p, ctypes.c_uint32, ctypes.c_uint8]
-    shape.xcb_shape_get_rectangles_reply.restype = ctypes.c_void_p
-    shape.xcb_shape_get_rectangles_reply.argtypes = [ctypes.c_void_p, _Cookie, ctypes.c_void_p]
-    shape.xcb_shape_get_rectangles_rectangles.restype = ctypes.POINTER(_Rect)
-    shape.xcb_shape_get_rectangles_rectangles.argtypes = [ctypes.c_void_p]
-    shape.xcb_shape_get_rectangles_rectangles_length.restype = ctypes.c_int
-    shape.xcb_shape_get_rectangles_rectangles_length.argtypes = [ctypes.c_void_p]
-    libc.free.argtypes = [ctypes.c_void_p]
-    conn = xcb.xcb_connect(display.encode(), None)
-    try:
-        cookie = shape.xcb_shape_get_rectangles(conn, window, 0)  # the bounding shape
-        reply = shape.xcb_shape_get_rectangles_reply(conn, cookie, None)
-        check(reply, f"the X server gives no shape for window {window:#x}")
-        n = shape.xcb_shape_get_rectangles_rectangles_length(reply)
-        rects = shape.xcb_shape_get_rectangles_rectangles(reply)
-        found = [(rects[i].x, rects[i].y, rects[i].width, rects[i].height) for i in range(n)]
-        libc.free(reply)
-        return found
-    finally:
-        xcb.xcb_disconnect(conn)
-
-
 def spans(rects):
     """A region as the set of its (row, first, end) runs, whatever rectangles make it up."""
     rows = {}
@@ -148,23 +100,7 @@ def read_mask2(path):
     return rects
 
 
-def client_of(s, frame):
-    """The program's own window inside the window manager's frame of the same size."""
-    wid, _, _, w, h = frame
-    for line in s.x("xwininfo", "-id", wid, "-tree").splitlines():
-        line = line.strip()
-        if line.startswith("0x") and f"{w}x{h}+" in line:
-            return int(line.split()[0], 16)
-    return int(wid, 16)
-
-
 # Scrolling
-
-def scroll(s, button, clicks, at):
-    s.move(*at)
-    subprocess.run(["xdotool", "click", "--repeat", str(clicks), "--delay", "15", str(button)],
-                   env=s.env, check=True)
-
 
 def find_offset(board, shot, xs, ys):
     """How far the window has scrolled its content, among the offsets xs by ys, found from
@@ -273,7 +209,7 @@ def small_screen(s):
     view = None
     for step, move in enumerate(moves):
         if move:
-            scroll(s, move[0], move[1], middle)
+            s.scroll(move[0], move[1], middle)
         right, bottom = step in (1, 2), step in (2, 3)
         offset = poll(lambda: find_offset(board, s.screenshot(), ends[right], ends_y[bottom]), 3,
                       what=f"the board scrolled to its {'bottom' if bottom else 'top'} "
@@ -302,7 +238,7 @@ def small_screen(s):
     check(not missing, f"never in view to be dragged: {missing}")
     # The clock went on while it was scrolled out of view; back in view, both of its cells
     # show the count as it is now, not as it was when the clock left the view.
-    scroll(s, 4, 20, middle)
+    s.scroll(4, 20, middle)
     poll(lambda: find_offset(board, s.screenshot(), range(0, 1), range(0, 1)), 3,
          what="the board scrolled back to its top left")
     for _ in range(3):
@@ -349,10 +285,7 @@ def high_density(s):
     # their own at twice the size.
     ordinary = Board(types.SimpleNamespace(scale=1, screen_w=s.screen_w // k, screen_h=s.screen_h // k,
                                            sharp_asset=s.asset))
-    small = ordinary.expected()
-    header = f"P6 {small.width} {small.height} 255\n".encode()
-    doubled = Image.from_ppm(subprocess.run(["convert", "ppm:-", "-scale", f"{100 * k}%", "ppm:-"],
-                                            input=header + small.data, check=True, capture_output=True).stdout)
+    doubled = scaled(ordinary.expected(), k)
     s.save(doubled, "board-1x-doubled")
     on_board = [(x, y) for x, y in board.mismatches(shot, model=doubled, tol=12, step=3)
                 if x < CONTENT[0] * k and y < CONTENT[1] * k]
@@ -385,7 +318,7 @@ def high_density(s):
           "the credits panel shows none of the frames of the twice-size credits")
 
     # The shape the X server keeps is the one computed at twice the size, in its own pixels.
-    client = client_of(s, win)
+    client = s.windows.client_of(win)
     rects = bounding_shape(s.display, client)
     want = spans(read_mask2(os.path.join(s.assets, "card@2x.mask2")))
     got = spans(rects)
@@ -415,7 +348,4 @@ SCREENS = {
 }
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5 or sys.argv[4] not in SCREENS:
-        sys.exit(f"usage: {sys.argv[0]} <program> <assets> <output folder> <{'|'.join(SCREENS)}>")
-    scenario, setup = SCREENS[sys.argv[4]]
-    run(scenario, name=f"screen-{sys.argv[4]}", **setup)
+    run(cases=SCREENS, prefix="screen-")

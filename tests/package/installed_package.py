@@ -22,8 +22,12 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
-from harness import TOOLS, Board, CheckFailed, Image, Session, check, log  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, os.pardir, "lib"), os.path.join(HERE, os.pardir, "e2e")]
+from models import Board  # noqa: E402
+from pixels import Image  # noqa: E402
+from runner import CheckFailed, check, log  # noqa: E402
+from xserver import TOOLS, XSession  # noqa: E402
 
 APP_ID = "org.tabula.Tabula"
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256, 512]
@@ -197,7 +201,7 @@ def check_release(root, deb):
 
 
 def run_installed(binary, assets, outdir):
-    with Session(binary, assets, outdir, "installed_package") as session:
+    with XSession(outdir, "installed_package", binary=binary, assets=assets) as session:
         board = Board(session)
         session.start_program()
         try:
@@ -218,7 +222,7 @@ def run_installed(binary, assets, outdir):
 
 def run_promises(binary, assets, outdir):
     import promises
-    with Session(binary, assets, outdir, "installed_promises") as session:
+    with XSession(outdir, "installed_promises", binary=binary, assets=assets, bus=True) as session:
         try:
             promises.scenario(session)
         except CheckFailed:

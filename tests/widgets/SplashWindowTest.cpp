@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowsFixture.h"
 
+#include "FormFacts.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
 
 class SplashWindow : public WindowsTest {};
+
+// The splash's time as its definition gives it: the Clock timer's interval.
+int SplashMs() { return form_facts::SplashMs(TABULA_ASSETS_DIR); }
 
 } // namespace
 
@@ -18,7 +23,7 @@ TEST_F(SplashWindow, IsTheMainWindowWithItsPictureStripAndName) {
   EXPECT_EQ(Form2->MultiShape1->Text(), "Кварнедил");
   EXPECT_EQ(Form2->Gauge1->PercentDone(), 0);
   EXPECT_TRUE(Form2->windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_EQ(Form2->Clock->Interval(), 7000);
+  EXPECT_EQ(Form2->Clock->Interval(), SplashMs());
 }
 
 TEST_F(SplashWindow, ShowsTheHourglassOverEverything) {
@@ -48,8 +53,8 @@ TEST_F(SplashWindow, HandsOverToTheBoardOnceAndStartsTheClock) {
   ASSERT_FALSE(Form1->Timer3->Enabled());
   Form2->Show();
   ASSERT_TRUE(WaitFor([] { return QApplication::activeWindow() == Form2; }));
-  // The handover tick is the Clock's own, seven seconds after the splash was built.
-  ASSERT_TRUE(WaitFor([] { return Form1->Timer3->Enabled(); }, 9000));
+  // The handover tick is the Clock's own, its interval after the splash was built.
+  ASSERT_TRUE(WaitFor([] { return Form1->Timer3->Enabled(); }, SplashMs() + 2000));
   EXPECT_FALSE(Form2->Clock->Enabled());
   EXPECT_FALSE(Form2->Clock->Running());
   EXPECT_TRUE(Form1->Timer3->Running());

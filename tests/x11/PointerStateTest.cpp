@@ -9,13 +9,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -79,36 +75,14 @@ TEST(PointerState, FollowsTheButtonWhileAnotherClientHoldsThePointer) {
   xcb_disconnect(other);
 }
 
-// An X server of the tests' own, so that its one pointer is theirs alone.
-pid_t StartServer() {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c = 0;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return -1;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return pid;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  const pid_t server = StartServer();
-  if (server <= 0) {
-    std::fprintf(stderr, "Xvfb did not start\n");
+  // The X server is the tests' own, started for them by the session library's runner, so that
+  // its one pointer is theirs alone.
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr, "no DISPLAY: run the tests through tests/lib/run_in_x.py\n");
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
@@ -117,7 +91,5 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     result = RUN_ALL_TESTS();
   }
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
   return result;
 }

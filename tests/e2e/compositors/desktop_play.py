@@ -2,8 +2,8 @@
 comes to the front at the handover, a checker drags, the about card opens, moves and closes,
 and Выход ends the program.
 
-Every compositor's screen is read as it shows it (see desktop.py for how), so the splash and
-the board are checked by their pixels in every mode. Under XWayland the windows are also found
+Every compositor's screen is read as it shows it (see tests/lib/desktops.py for how), so the
+splash and the board are checked by their pixels in every mode. Under XWayland the windows are also found
 through X and the stacking order must agree with the screen. On Wayland itself the program's
 windows are found by what changes on the screen. Input is sent where the compositor's seat can
 be driven: XWayland under kwin, mutter in both modes (on Wayland itself through its
@@ -13,11 +13,12 @@ the handover. The one line the program says on Wayland is checked everywhere.
 
 import time
 
-from desktop import run
-from harness import (ABOUT_SIZE, BUTTONS, SCREEN_H, SCREEN_W, About, Board, CheckFailed, bbox,
-                     check, check_exits_cleanly, check_see_through, log, menu_rows, near, poll)
+from desktops import run
+from models import (ABOUT_SIZE, BUTTONS, SPLASH_S, SCREEN_H, SCREEN_W, About, Board, check_exits_cleanly,
+                    check_see_through, menu_rows)
+from pixels import bbox, near
+from runner import CheckFailed, check, log, poll
 
-SPLASH_S = 7
 # The handover may take this long after the splash's time is up before it counts as failed.
 HANDOVER_GRACE_S = 3
 MENU_AT = (300, 300)
@@ -122,20 +123,16 @@ def check_drag(d, board):
     log(f"dragged a checker from {(x0, y0)} to {CHECKER_DEST}")
 
 
-def new_windows(d, known):
-    return [w for w in d.viewable_sizes() if w[0] not in known]
-
-
 def open_menu(d, known):
     # The nested compositor now and then loses a click that comes right after a window closed;
     # a second right click shows whether the menu opens at all.
     d.click(*MENU_AT, button=3)
     try:
-        win = poll(lambda: new_windows(d, known), 3, interval=0.05, what="the board's menu")[0]
+        win = poll(lambda: d.new_windows(known), 3, interval=0.05, what="the board's menu")[0]
     except CheckFailed:
         log("no menu 3 s after the right click: clicking again")
         d.click(*MENU_AT, button=3)
-        win = poll(lambda: new_windows(d, known), 5, interval=0.05, what="the board's menu")[0]
+        win = poll(lambda: d.new_windows(known), 5, interval=0.05, what="the board's menu")[0]
     time.sleep(0.2)
     shot = d.window_image(win[0], save="menu")
     rows, _ = menu_rows(shot, (win[0], 0, 0, win[3], win[4]))
@@ -145,7 +142,7 @@ def open_menu(d, known):
 
 def check_card(d, assets):
     about = About(d)
-    known = {w[0] for w in d.viewable_sizes()}
+    known = {w[0] for w in d.viewable_windows()}
     win, rows = open_menu(d, known)
     d.click(win[1] + 30, win[2] + rows[1])
 
@@ -221,7 +218,7 @@ def changed_box(before, after):
 
 
 def parked_screenshot(d, save=None):
-    d.move_pointer(*PARK)
+    d.move(*PARK)
     time.sleep(0.2)
     return d.screenshot(save=save)
 
@@ -311,7 +308,7 @@ def check_exit_on_screen(d, before):
 
 
 def check_exit(d):
-    known = {w[0] for w in d.viewable_sizes()}
+    known = {w[0] for w in d.viewable_windows()}
     win, rows = open_menu(d, known)
     d.click(win[1] + 30, win[2] + rows[2])
     check_exits_cleanly(d)

@@ -4,7 +4,7 @@ fingers drag checkers and dice (among flicks, fast mouse clicks and a second fin
 where a right click does, a tap on «Об Игре» opens the card, a finger drags the card and a tap
 on a round button closes it, and a tap on «Выход» ends the program.
 
-Fingers are put on the screen through mutter's remote-desktop session (see desktop.py), and
+Fingers are put on the screen through mutter's remote-desktop session (see tests/lib/desktops.py), and
 the screen is read from its screencast. TABULA_TOUCH_DRAGS sets how many finger drags are made
 (twelve unless told); every one must arrive.
 """
@@ -12,11 +12,13 @@ the screen is read from its screencast. TABULA_TOUCH_DRAGS sets how many finger 
 import os
 import time
 
-from desktop import run
+from desktops import run
 from desktop_play import (MENU_AT, PARK, changed_box, check_handover, find_card,
                           parked_screenshot, wait_splash)
-from harness import (ABOUT_SIZE, BUTTON, BUTTONS, SCREEN_H, SCREEN_W, About, Board, CheckFailed, bbox, check,
-                     check_exits_cleanly, log, menu_rows, near, poll, same_shape, sprite_mismatch)
+from models import (ABOUT_SIZE, BUTTON, BUTTONS, ROLL_AT, SCREEN_H, SCREEN_W, About, Board,
+                    check_exits_cleanly, menu_rows)
+from pixels import bbox, near, same_shape, sprite_mismatch
+from runner import CheckFailed, check, log, poll
 
 DRAGS = int(os.environ.get("TABULA_TOUCH_DRAGS", "12"))
 # Longer than any desktop's hold time, which the program takes from the toolkit (0.8 s here).
@@ -25,7 +27,6 @@ CHECKER = "Image2"
 # The places the checker and the die go back and forth between, on the open board.
 CHECKER_PLACES = [(210, 560), (330, 610)]
 DIE_PLACES = [(180, 340), (376, 360)]
-ROLL_AT = (BUTTON[0] + BUTTON[2] // 2, BUTTON[1] + BUTTON[3] // 2)
 # A point of the board picture away from every piece, for mouse clicks and the second finger.
 BOARD_SPOT = (700, 560)
 # The card is dragged in the steps a player's finger might make.
@@ -95,9 +96,7 @@ def finger_drag_piece(d, board, name, dest, zero, style):
     gx, gy = die_grip(board, name, zero) if die else (x0 + 30, y0 + 30)
     dx, dy = dest[0] - x0, dest[1] - y0
     if style == "click":
-        d.point_at(*BOARD_SPOT)
-        d.button(1, True)
-        d.button(1, False)
+        d.click(*BOARD_SPOT)
     if style == "flick":
         d.finger_drag(gx, gy, gx + dx, gy + dy, steps=FLICK_STEPS, pause=0, rest=0)
     else:
@@ -328,7 +327,7 @@ def scenario(d, binary, assets):
     d.start_program(binary)
     splash_wid, splash_at = wait_splash(d, board)
     check_handover(d, board, splash_wid, splash_at)
-    d.move_pointer(*PARK)
+    d.move(*PARK)
     shot = d.screenshot()
     zero = board.die_shape(shot, "Label1")
     check(len(zero) > 200, "the die shows no caption before the drags")

@@ -12,7 +12,7 @@ has been carried out. Mutter ends the session as soon as the connection that ask
 closes, so this runs for as long as the run does. Touch is placed in the stream's coordinates,
 which are the monitor's.
 
-It needs GLib's introspection bindings, which the Python of the distribution has; the harness
+It needs GLib's introspection bindings, which the Python of the distribution has; hands.py
 runs it with whichever Python has them.
 """
 
