@@ -252,6 +252,8 @@ def grown(s, board):
 # The window manager replaced, or gone, while the splash is shown
 
 # How the window manager goes, and how a message says it.
+# How long the splash may be off the screen while a new window manager takes it into a frame.
+MISSING_S = 1.5
 WM_CHANGES = {"replaced": (None, "was replaced by another"), "quit": (signal.SIGTERM, "quit"),
               "killed": (signal.SIGKILL, "was killed")}
 
@@ -273,20 +275,29 @@ def changed_wm(s, how):
     log(f"the window manager {WM_CHANGES[how][1]} {changed:.2f} s after start")
 
     # Until the handover, which comes the splash's time after it is built, the splash stays in
-    # front; the margin keeps clear of a start that took a while to build the splash.
+    # front; the margin keeps clear of a start that took a while to build the splash. A window
+    # manager taking over puts the splash into a frame of its own, which takes it off the screen
+    # for a moment: a screen that shows neither window may be read then, but never the board,
+    # and never for long.
+    missing_since = None
     while s.elapsed() < SPLASH_S - 0.3:
         at = s.elapsed()
         shot = s.screenshot()
-        if not splash_shown(shot, picture):
-            s.save(shot, "splash-lost")
-            minutes, seconds = board.read_clock(shot)
-            if board.shows(shot):
-                seen = (f"the board came to the front (its clock standing at "
-                        f"'{minutes}:{seconds}')")
-            else:
-                seen = "the splash is no longer shown"
-            check(False, f"{at:.2f} s after start, {at - changed:.2f} s after the window manager "
-                         f"{WM_CHANGES[how][1]}, {seen}, before the handover at {SPLASH_S:g} s")
+        if splash_shown(shot, picture):
+            missing_since = None
+        else:
+            missing_since = at if missing_since is None else missing_since
+            if board.shows(shot) or at - missing_since > MISSING_S:
+                s.save(shot, "splash-lost")
+                minutes, seconds = board.read_clock(shot)
+                if board.shows(shot):
+                    seen = (f"the board came to the front (its clock standing at "
+                            f"'{minutes}:{seconds}')")
+                else:
+                    seen = f"the splash is no longer shown, since {missing_since:.2f} s"
+                check(False, f"{at:.2f} s after start, {at - changed:.2f} s after the window "
+                             f"manager {WM_CHANGES[how][1]}, {seen}, before the handover at "
+                             f"{SPLASH_S:g} s")
         time.sleep(0.05)
     s.screenshot(save="splash-kept")
 
@@ -315,13 +326,22 @@ def check_clock_counts(s, board, handover, seconds, what):
     """Watches the board for the given time: it stays in front and its clock counts the
     seconds since the handover."""
     readings = []
+    missing_since = None
+    picture = s.asset("splash.bmp")
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         shot = s.screenshot()
         at = s.elapsed() - handover
         if not board.shows(shot):
-            s.save(shot, "board-lost")
-            check(False, f"{what}, {at:.1f} s after the handover, the board is no longer in front")
+            # A window manager taking over takes the board off the screen for a moment.
+            missing_since = at if missing_since is None else missing_since
+            if splash_shown(shot, picture) or at - missing_since > MISSING_S:
+                s.save(shot, "board-lost")
+                seen = "the splash is in front" if splash_shown(shot, picture) else "the board is no longer shown"
+                check(False, f"{what}, {at:.1f} s after the handover, {seen}")
+            time.sleep(0.05)
+            continue
+        missing_since = None
         minutes, seconds_text = board.read_clock(shot)
         value = clock_value(seconds_text)
         check(minutes == " 0" and value is not None and abs(value - at) <= 1.5,

@@ -140,6 +140,25 @@ def open_menu(d, known):
     return win, rows
 
 
+def card_settled(d, about, at, save):
+    """The screen once the card is drawn at at, read until then for up to two seconds (a
+    compositor draws what the X server has in its own time), and how much of the card differs
+    on the last read."""
+    seen = {}
+
+    def drawn():
+        shot = d.screenshot()
+        seen["shot"], seen["off"] = shot, about.card_mismatch(shot, at)
+        return seen["off"] < 0.02
+
+    try:
+        poll(drawn, 2, interval=0.1, what="the card to settle")
+    except CheckFailed:
+        pass
+    d.save(seen["shot"], save)
+    return seen["shot"], seen["off"]
+
+
 def check_card(d, assets):
     about = About(d)
     known = {w[0] for w in d.viewable_windows()}
@@ -155,21 +174,9 @@ def check_card(d, assets):
     left, top = d.geometry(wid)[:2]
     off = about.card_mismatch(d.window_image(wid, save="card"), (0, 0))
     check(off < 0.02, f"the about card is not drawn in its window ({off:.0%} differs)")
-    # A compositor may show a window coming up with an animation of its own (mutter zooms it in),
-    # so the screen is read until it settles.
-    seen = {}
-
-    def card_in_front():
-        shot = d.screenshot()
-        seen["shot"], seen["off"] = shot, about.card_mismatch(shot, (left, top))
-        return seen["off"] < 0.02
-
-    try:
-        poll(card_in_front, 2, interval=0.1, what="the card to settle")
-    except CheckFailed:
-        pass
-    d.save(seen["shot"], "card-on-screen")
-    check(seen["off"] < 0.02, f"the about card is not in front at {left},{top} ({seen['off']:.0%} differs)")
+    # A compositor may show a window coming up with an animation of its own (mutter zooms it in).
+    shot, off = card_settled(d, about, (left, top), "card-on-screen")
+    check(off < 0.02, f"the about card is not in front at {left},{top} ({off:.0%} differs)")
     log(f"the about card opened at {left},{top}")
 
     # A window manager that ignores the program's own moves is found out during the first
@@ -189,8 +196,9 @@ def check_card(d, assets):
                                         f"(it is at {d.geometry(wid)[:2]})")
         left, top = moved[:2]
         log(f"the card moved to {left},{top}")
-    shot = d.screenshot(save="card-moved")
-    off = about.card_mismatch(shot, (left, top))
+    # The X server has the window where the pointer left it; a busy compositor may draw that a
+    # few frames later.
+    shot, off = card_settled(d, about, (left, top), "card-moved")
     check(off < 0.02, f"the moved card is not drawn at {left},{top} ({off:.0%} differs)")
 
     bx, by, bw, bh = BUTTONS["HemisphereButton2"]
