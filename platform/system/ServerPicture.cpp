@@ -4,6 +4,7 @@
 #include "system/XConnection.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdlib>
@@ -12,6 +13,23 @@
 
 #ifdef TABULA_HAVE_XCB
 #include <xcb/xcb.h>
+
+namespace {
+
+// Sends what the pictures changed once the event being handled is done with, all in one go: a
+// handler that changes two pictures (a clock's minutes and seconds) must not have the screen
+// show one changed and the other not, as two separate writes may.
+void FlushSoon() {
+  static bool pending = false;
+  if (pending || !qGuiApp) return;
+  pending = true;
+  QTimer::singleShot(0, qGuiApp, [] {
+    pending = false;
+    if (xcb_connection_t* c = XConnection()) xcb_flush(c);
+  });
+}
+
+} // namespace
 
 // 32 bits a pixel, least significant byte first, red, green, blue masks in that order. Anything
 // else the toolkit converts on its own way, and so is left to it.
@@ -68,7 +86,7 @@ bool TServerPicture::Show(QWindow* window, const QPoint& at, const QImage& pictu
     xcb_map_window(c, window_);
     mapped_ = true;
   }
-  xcb_flush(c);
+  FlushSoon();
   return true;
 #else
   (void)window;

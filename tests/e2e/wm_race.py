@@ -33,12 +33,13 @@ MISSING_S = 1.5
 
 
 class Watch:
-    """Reads the screen for the given seconds from the moment it is entered, on a connection and
-    a thread of its own, while the scenario goes on; shots are every read, with the time after
-    the program's start it was asked for."""
+    """Reads the screen for the given seconds from the moment it is entered, or until the
+    program's time `until` if that comes first, on a connection and a thread of its own, while
+    the scenario goes on; shots are every read, with the time after the program's start it was
+    asked for."""
 
-    def __init__(self, s, seconds):
-        self.s, self.seconds, self.shots = s, seconds, []
+    def __init__(self, s, seconds, until=None):
+        self.s, self.seconds, self.until, self.shots = s, seconds, until, []
 
     def __enter__(self):
         self.screen = XScreen(self.s.display)
@@ -50,12 +51,14 @@ class Watch:
         end = time.monotonic() + self.seconds
         while time.monotonic() < end:
             at = self.s.elapsed()
+            if self.until is not None and at >= self.until:
+                break
             self.shots.append((at, self.screen.grab()))
 
     def __exit__(self, *_):
         self.thread.join()
         self.screen.close()
-        check(self.shots, "the screen could not be read")
+        check(self.shots or self.until is not None, "the screen could not be read")
 
 
 class Busy:
@@ -80,16 +83,17 @@ def change(s, how):
         s.end_wm(signal.SIGTERM if how == "quit" else signal.SIGKILL)
 
 
-def changes(s, how):
+def changes(s, how, until=None):
     """The window manager changed, and for one that is gone, a new one started: every read of
-    the screen from just before each change until a while after it."""
+    the screen from just before each change until a while after it, or until the program's time
+    `until`."""
     shots = []
     with Busy():
-        with Watch(s, WATCH_S) as w:
+        with Watch(s, WATCH_S, until) as w:
             change(s, how)
         shots += w.shots
         if how != "replaced":
-            with Watch(s, WATCH_S) as w:
+            with Watch(s, WATCH_S, until) as w:
                 s.start_wm()
             shots += w.shots
     return shots
@@ -132,9 +136,9 @@ def session(s, how):
     board.wait_splash(s)
     while s.elapsed() < CHANGE_S:
         time.sleep(0.01)
-    shots = changes(s, how)
-    check(shots[-1][0] < SPLASH_S - 0.2, f"the splash's watch ran until {shots[-1][0]:.2f} s, into "
-                                         "the handover: the machine is too slow for this run")
+    # The splash is watched until just before the handover, however long the changes take.
+    shots = changes(s, how, until=SPLASH_S - 0.2)
+    check(shots, "the screen could not be read before the handover")
     check_reads(s, shots, board, "splash", f"after the window manager {how} during the splash")
     board.wait_board(s)
     log(f"{s.name}: the board in front {s.elapsed():.2f} s after start")

@@ -107,14 +107,20 @@ def finger_drag_piece(d, board, name, dest, zero, style):
             time.sleep(0.03)
         if style == "drag":
             mid = (x0 + dx // 2, y0 + dy // 2)
-            time.sleep(0.3)
-            shot = d.screenshot()
             if die:
                 board.dice[name] = mid
-                held = same_shape(board.die_shape(shot, name), zero)
-            else:
-                held = sprite_mismatch(shot, board.sprites[name], *mid,
-                                       covered=board.above(name)) < 0.02
+
+            # The finger's moves reach the program through the compositor, in its own time.
+            def under_finger():
+                shot = d.screenshot()
+                if die:
+                    return same_shape(board.die_shape(shot, name), zero)
+                return sprite_mismatch(shot, board.sprites[name], *mid, covered=board.above(name)) < 0.02
+
+            try:
+                held = poll(under_finger, 3, interval=0.1, what="the piece under the finger")
+            except CheckFailed:
+                held = False
             check(held, f"halfway through a finger drag the {name} is not at {mid} under the "
                         f"finger")
         if style == "second":
