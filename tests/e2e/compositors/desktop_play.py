@@ -86,11 +86,12 @@ def check_handover(d, board, splash_wid, splash_at):
           f"the board came to the front {seen:.2f} s after start, before the splash's time")
     log(f"board in front {seen:.2f} s after start (at the latest): {how}")
     # Before the first move the pointer may still rest at the origin. A compositor may
-    # animate a window coming up (mutter on Wayland scales it in), so the board is given a
-    # moment to settle before every pixel must be right.
+    # animate a window coming up (mutter on Wayland scales it in) and a busy one takes its time
+    # to make it full screen, so the board is given a while to settle before every pixel must be
+    # right; each read of a compositor's screen takes a good part of a second on a busy machine.
     pointer = [(0, 0, 32, 32), PARKED_POINTER]
     shot = d.screenshot()
-    settle = time.monotonic() + 2
+    settle = time.monotonic() + 5
     while len(board.mismatches(shot, skip=pointer)) > 3 and time.monotonic() < settle:
         time.sleep(0.1)
         shot = d.screenshot()
