@@ -240,21 +240,28 @@ def check_animation_went_on(s, about, last):
 
 
 def check_minute(s, board):
-    """Watches the clock across its first minute: the minute turns with the seconds, so every
-    reading is the true time since the board came up."""
-    seconds = clock_value(board.read_clock(s.screenshot())[1])
-    check(seconds is not None and seconds < 56, f"too late to watch the minute turn ({seconds} s)")
-    time.sleep(56 - seconds)
+    """Watches the clock across the turn of a minute, the first one unless a slow machine brought
+    the scenario here too late for it: the minute turns with the seconds, so every reading is
+    the true time since the board came up."""
+    minutes, seconds = (clock_value(v) for v in board.read_clock(s.screenshot()))
+    check(minutes is not None and seconds is not None,
+          f"the clock cannot be read: {board.read_clock(s.screenshot())}")
+    if seconds >= 56:
+        # Too late for this minute's turn: the next one is watched.
+        time.sleep(62 - seconds)
+        minutes, seconds = (clock_value(v) for v in board.read_clock(s.screenshot()))
+    time.sleep(max(0, 56 - seconds))
     seen = []
+    after = (f"{minutes + 1:2d}", " 1")
     deadline = time.monotonic() + 6
     while time.monotonic() < deadline:
         state = board.read_clock(s.screenshot())
         if not seen or seen[-1] != state:
             seen.append(state)
-        if state == (" 1", " 1"):
+        if state == after:
             break
         time.sleep(0.1)
-    wanted = [(" 0", "58"), (" 0", "59"), (" 1", " 0"), (" 1", " 1")]
+    wanted = [(f"{minutes:2d}", "58"), (f"{minutes:2d}", "59"), (f"{minutes + 1:2d}", " 0"), after]
     start = seen.index(wanted[0]) if wanted[0] in seen else len(seen)
     check(seen[start:] == wanted and start <= 2,
           f"the clock read {[':'.join(p) for p in seen]} across the minute, "
