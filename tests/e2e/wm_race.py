@@ -66,7 +66,9 @@ class Busy:
 
     def __enter__(self):
         cpus = len(os.sched_getaffinity(0))
-        self.procs = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
+        # Each in a session of its own, as a program is: where the kernel shares the processors
+        # between sessions first, spinners in one session would count as one.
+        self.procs = [subprocess.Popen([sys.executable, "-c", "while True: pass"], start_new_session=True)
                       for _ in range(-(-cpus // len(CHANGES)))]
         return self
 

@@ -23,6 +23,18 @@ import tarfile
 import time
 
 
+def low_priority():
+    """Where the kernel shares the processors between sessions first (its autogroups), a nice
+    value only orders the processes of one session, and every end-to-end run beside the build
+    has sessions of its own: the build gets a session of its own, niced as a whole."""
+    os.setsid()
+    try:
+        with open("/proc/self/autogroup", "w") as f:
+            f.write("10")
+    except OSError:
+        pass
+
+
 def build(source, folder, umask):
     env = dict(os.environ)
     env.setdefault("DEB_BUILD_OPTIONS", f"parallel={len(os.sched_getaffinity(0))}")
@@ -30,7 +42,7 @@ def build(source, folder, umask):
     old = os.umask(int(umask, 8))
     try:
         result = subprocess.run(["nice", "-n", "10", os.path.join(source, "scripts", "package"), folder],
-                                env=env, capture_output=True, text=True)
+                                env=env, capture_output=True, text=True, preexec_fn=low_priority)
     finally:
         os.umask(old)
     if result.returncode != 0:
