@@ -172,7 +172,10 @@ def check_die_drag(s, board, zero):
 def sample_dice(s, board, until):
     samples = []
     while time.monotonic() < until:
-        shot = s.screenshot()
+        # Read straight from the server: a screenshot through ImageMagick takes a good part of
+        # the half second the first faces are looked for in, on a busy machine.
+        s.check_program_alive()
+        shot = s.screen().grab()
         samples.append((board.die_shape(shot, "Label1"), board.die_shape(shot, "Label2")))
     return samples
 

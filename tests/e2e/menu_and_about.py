@@ -76,7 +76,10 @@ def watch_animation(s, about, seconds):
     changes = []
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        shot = s.screenshot()
+        # Read straight from the server, so that a busy machine's slow screenshots do not blur
+        # when each frame came.
+        s.check_program_alive()
+        shot = s.screen().grab()
         k = about.frame(shot)
         check(k is not None, "the credits panel shows none of the five frames")
         if k == FRAMES - 1:
