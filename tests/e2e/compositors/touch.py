@@ -60,7 +60,7 @@ def fits_model(board, shot, within, step=2):
     return bad <= 3
 
 
-def arrived(d, board, what, within, timeout=2.0):
+def arrived(d, board, what, within, timeout=5.0):
     """Waits for the screen to show the board as the model now has it."""
     def matches():
         shot = d.screenshot()
@@ -79,7 +79,8 @@ def die_grip(board, name, zero):
     return x + (left + right) // 2, y + (top + bottom) // 2
 
 
-def die_at(d, board, name, zero, timeout=2.0):
+def die_at(d, board, name, zero, timeout=5.0):
+    # Each read of the compositor's screen takes a good part of a second on a busy machine.
     def shown():
         return same_shape(board.die_shape(d.screenshot(), name), zero)
 
