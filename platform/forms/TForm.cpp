@@ -313,13 +313,16 @@ void TForm::KeepBackdrop() {
   // what was under them shows until the program draws them again. The window system is given the
   // window's look to show by itself meanwhile: its first one as soon as it is drawn, and later
   // ones once the window has stopped changing, so that a roll or a drag costs nothing more.
-  if (windowState_ != wsMaximized) return;
+  if (windowState_ != wsMaximized || backdropRefused_ || !WindowSystem().KeepsBackdrops()) return;
   if (!backdrop_) {
     backdrop_ = new QTimer(this);
     backdrop_->setSingleShot(true);
     connect(backdrop_, &QTimer::timeout, this, [this] {
-      if (isVisible() && !cloaked_ && windowHandle() && windowHandle()->isExposed())
-        hasBackdrop_ = WindowSystem().SetBackdrop(windowHandle(), grab().toImage());
+      if (!isVisible() || cloaked_ || !windowHandle() || !windowHandle()->isExposed()) return;
+      hasBackdrop_ = WindowSystem().SetBackdrop(windowHandle(), grab().toImage());
+      // A window whose pixels the server cannot take as they are is drawn as before, and its
+      // look is not taken again at every paint.
+      backdropRefused_ = !hasBackdrop_;
     });
   }
   backdrop_->start(hasBackdrop_ ? kBackdropStillMs : 0);

@@ -160,6 +160,7 @@ private:
   // been still for a while after it was drawn.
   QTimer* backdrop_ = nullptr;
   bool hasBackdrop_ = false;
+  bool backdropRefused_ = false;
   static constexpr int kBackdropStillMs = 500;
   // Shown full screen, until it is first on screen; then asked again each time the window manager
   // answers with a place that does not cover the screen, a few times at most.

@@ -77,6 +77,8 @@ public:
   // takes it off the screen and puts it back: `look`, the window as last drawn, in the window
   // system's pixels. False where the window system cannot; the window is then drawn as before.
   virtual bool SetBackdrop(QWindow*, const QImage&) { return false; }
+  // Whether SetBackdrop can do anything here, so that a window's look is not taken for nothing.
+  virtual bool KeepsBackdrops() const { return false; }
 
   virtual TWindowMoves Moves() const { return TWindowMoves::ByProgram; }
   // Where the window system has the window's top-left corner on the screen, which may differ

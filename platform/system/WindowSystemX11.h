@@ -25,6 +25,7 @@ public:
   void SetInTaskBar(QWindow* window, bool shown) override;
   bool Cloak(QWindow* window, bool cloaked) override;
   bool SetBackdrop(QWindow* window, const QImage& look) override;
+  bool KeepsBackdrops() const override { return true; }
   bool WindowOrigin(const QWindow* window, QPoint& origin) const override;
   bool SetNativeShape(QWindow* window, const QList<QRect>& rects) override;
   void PrepareFirstPaint(QBackingStore* store, const QSize& size) override;

@@ -31,6 +31,7 @@ public:
   // the windows behind the program's back; and it need not honour a shape anyway.
   bool Cloak(QWindow*, bool) override { return false; }
   bool SetBackdrop(QWindow*, const QImage&) override { return false; }
+  bool KeepsBackdrops() const override { return false; }
   // The X server need not hand a window's shape on to the compositor.
   bool ShapesShowOnScreen() const override { return false; }
   // Others (mutter's) may apply a program's moves late, once the button is released, which must
