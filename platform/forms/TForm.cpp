@@ -347,7 +347,7 @@ void TForm::CameOnScreen() {
 void TForm::ConfirmFullScreen() {
   if (fullScreenReminders_ <= 0) return;
   --fullScreenReminders_;
-  WindowSystem().ConfirmFullScreen(windowHandle());
+  WindowSystem().ConfirmFullScreen(windowHandle(), geometry() != ScreenArea());
   WindowSystem().Flush();
 }
 

@@ -62,8 +62,9 @@ public:
   // Lets the window come up among the others again.
   virtual void StopKeepingBelow(QWindow*) {}
   // Asks again for the full-screen state of a window that has just come on screen, for a window
-  // manager that may take it up only once the window is its own.
-  virtual void ConfirmFullScreen(QWindow*) {}
+  // manager that may take it up only once the window is its own. `placedOrdinary` says the window
+  // manager has placed it as an ordinary window meanwhile, not covering its screen.
+  virtual void ConfirmFullScreen(QWindow*, bool /*placedOrdinary*/) {}
   // Whether the window stands in the task bar and the window switcher.
   virtual void SetInTaskBar(QWindow*, bool) {}
   // Takes a window out of what the screen shows and out of input, while it stays mapped and keeps

@@ -21,8 +21,14 @@ public:
   // Weston's window manager reads the state a window is mapped with only if it has it by then,
   // which on a busy machine it may not; once the window is on screen it is asked in so many
   // words. Any other manager, and weston's too once the state is taken up, leaves it as it is.
-  void ConfirmFullScreen(QWindow* window) override {
-    if (Manager() == TManager::Weston) ChangeState(window, true, "_NET_WM_STATE_FULLSCREEN");
+  // Weston may also have read the state and yet placed the window as an ordinary one, when the
+  // window's surface came to the compositor before the state was read; it then takes a request
+  // for a state it believes the window has for nothing. A window placed so is first asked out of
+  // the state it is plainly not in, which changes nothing on screen, and then into it.
+  void ConfirmFullScreen(QWindow* window, bool placedOrdinary) override {
+    if (Manager() != TManager::Weston) return;
+    if (placedOrdinary) ChangeState(window, false, "_NET_WM_STATE_FULLSCREEN");
+    ChangeState(window, true, "_NET_WM_STATE_FULLSCREEN");
   }
   bool ShowsLaterWindowsAbove() const override { return Manager() == TManager::Other; }
   // The window manager is the compositor's, and the order it shows need not be the one it reports.
