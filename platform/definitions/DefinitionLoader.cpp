@@ -106,7 +106,7 @@ private:
 } // namespace
 
 void LoadDefinition(TComponent* root, const std::string& rootKind, const std::string& definitionName,
-                    const QByteArray& text, TFormMembers& members, const TKindRegistry& kinds) {
+                    std::string_view text, TFormMembers& members, const TKindRegistry& kinds) {
   TDefObject tree = ParseDefinition(definitionName, text);
   Loader(definitionName, members, kinds).Load(root, rootKind, tree);
 }

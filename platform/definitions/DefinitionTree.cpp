@@ -3,7 +3,6 @@
 
 #include "definitions/DefinitionError.h"
 
-#include <QString>
 #include <cctype>
 
 namespace {
@@ -23,7 +22,7 @@ constexpr char16_t kCp1251High[128] = {
 
 class Parser {
 public:
-  Parser(const std::string& name, const QByteArray& text) : name_(name), text_(text) {}
+  Parser(const std::string& name, std::string_view text) : name_(name), text_(text) {}
 
   TDefObject ParseRoot() {
     SkipSpace();
@@ -73,9 +72,9 @@ private:
 
   std::string Identifier(const char* what) {
     if (!IsIdentStart(Peek())) Fail(std::string("expected ") + what);
-    qsizetype start = pos_;
+    size_t start = pos_;
     while (!AtEnd() && IsIdentChar(text_[pos_])) ++pos_;
-    return text_.mid(start, pos_ - start).toStdString();
+    return std::string(text_.substr(start, pos_ - start));
   }
 
   // A dotted name such as Font.Height.
@@ -111,7 +110,7 @@ private:
       SkipSpace();
       if (AtEnd()) FailAt(object.line, "object '" + object.name + "' has no 'end'");
       int line = line_;
-      qsizetype save = pos_;
+      size_t save = pos_;
       std::string word = PropertyName();
       if (word == "end") return object;
       if (word == "object") {
@@ -182,7 +181,7 @@ private:
   }
 
   std::string ParseString() {
-    QByteArray bytes;
+    std::string bytes;
     for (;;) {
       char c = Peek();
       if (c == '\'') {
@@ -216,10 +215,10 @@ private:
     return Cp1251ToUtf8(bytes);
   }
 
-  QByteArray ParseBinary() {
+  std::string ParseBinary() {
     int start = line_;
     ++pos_;
-    QByteArray hex;
+    std::string hex;
     for (;;) {
       SkipSpace();
       if (AtEnd()) FailAt(start, "binary data not closed with '}'");
@@ -233,26 +232,42 @@ private:
       ++pos_;
     }
     if (hex.size() % 2 != 0) FailAt(start, "binary data has an odd number of hex digits");
-    return QByteArray::fromHex(hex);
+    std::string bytes(hex.size() / 2, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(HexDigit(hex[2 * i]) << 4 | HexDigit(hex[2 * i + 1]));
+    return bytes;
   }
 
   std::string name_;
-  const QByteArray& text_;
-  qsizetype pos_ = 0;
+  static int HexDigit(char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
   int line_ = 1;
 };
 
 } // namespace
 
-std::string Cp1251ToUtf8(const QByteArray& bytes) {
-  QString out;
-  out.reserve(bytes.size());
+std::string Cp1251ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
     char16_t u = b < 0x80 ? char16_t(b) : kCp1251High[b - 0x80];
-    out += QChar(u ? u : 0xFFFD);
+    if (u == 0) u = 0xFFFD;
+    if (u < 0x80) {
+      out += char(u);
+    } else if (u < 0x800) {
+      out += char(0xC0 | u >> 6);
+      out += char(0x80 | (u & 0x3F));
+    } else {
+      out += char(0xE0 | u >> 12);
+      out += char(0x80 | (u >> 6 & 0x3F));
+      out += char(0x80 | (u & 0x3F));
+    }
   }
-  return out.toStdString();
+  return out;
 }
 
 std::string TDefValue::Describe() const {
@@ -266,10 +281,10 @@ std::string TDefValue::Describe() const {
   return "a value";
 }
 
-TDefObject ParseDefinition(const std::string& definitionName, const QByteArray& text) {
+TDefObject ParseDefinition(const std::string& definitionName, std::string_view text) {
   return Parser(definitionName, text).ParseRoot();
 }
 
-std::string DefinitionRootKind(const std::string& definitionName, const QByteArray& text) {
+std::string DefinitionRootKind(const std::string& definitionName, std::string_view text) {
   return Parser(definitionName, text).ParseRootKind();
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One value as written in a definition, before it is given a meaning by a property.
@@ -12,7 +12,7 @@ struct TDefValue {
   long long integer = 0;
   std::string text;               // identifier, or a string decoded to UTF-8
   std::vector<std::string> items; // set members
-  QByteArray binary;
+  std::string binary;           // bytes
 
   std::string Describe() const;
 };
@@ -38,11 +38,11 @@ constexpr int kMaxDefinitionDepth = 64;
 // quotes #NNN adds the Windows-1251 character NNN, and any byte inside the quotes is taken as
 // Windows-1251 too. Binary data is hex between braces. Throws EDefinitionError naming the
 // definition and the line.
-TDefObject ParseDefinition(const std::string& definitionName, const QByteArray& text);
+TDefObject ParseDefinition(const std::string& definitionName, std::string_view text);
 
 // The kind of the window a definition describes, read from its opening alone; throws
 // EDefinitionError as ParseDefinition does when that line is broken.
-std::string DefinitionRootKind(const std::string& definitionName, const QByteArray& text);
+std::string DefinitionRootKind(const std::string& definitionName, std::string_view text);
 
 // The Windows-1251 character of one byte, as UTF-8.
-std::string Cp1251ToUtf8(const QByteArray& bytes);
+std::string Cp1251ToUtf8(std::string_view bytes);

@@ -111,7 +111,7 @@ public:
   template <class B, class E> void Enum(const char* name, void (B::*set)(E), const TEnumNames<E>& names) {
     Add(name, [set, names](T* o, const TDefValue& v, TLoadContext&) { (o->*set)(EnumValue(v, names)); });
   }
-  template <class B> void Binary(const char* name, void (B::*set)(const QByteArray&)) {
+  template <class B> void Binary(const char* name, void (B::*set)(const std::string&)) {
     Add(name, [set](T* o, const TDefValue& v, TLoadContext&) {
       if (v.kind != TDefValue::Kind::Binary) throw EPropertyValueError("expected binary data, found " + v.Describe());
       (o->*set)(v.binary);

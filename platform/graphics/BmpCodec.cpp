@@ -3,12 +3,12 @@
 
 #include "graphics/PictureError.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <cstdint>
+#include <new>
 #include <limits>
 #include <string>
-
+#include <unordered_map>
 namespace {
 
 constexpr int kFileHeaderSize = 14;
@@ -19,36 +19,36 @@ constexpr uint32_t kBiRgb = 0;
 
 [[noreturn]] void Fail(const std::string& what) { throw EPictureError("BMP: " + what); }
 
-uint16_t ReadU16(const QByteArray& data, qsizetype at) {
-  const auto* p = reinterpret_cast<const unsigned char*>(data.constData()) + at;
+uint16_t ReadU16(std::string_view data, size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + at;
   return uint16_t(p[0] | (p[1] << 8));
 }
 
-uint32_t ReadU32(const QByteArray& data, qsizetype at) {
-  const auto* p = reinterpret_cast<const unsigned char*>(data.constData()) + at;
+uint32_t ReadU32(std::string_view data, size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + at;
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-int32_t ReadS32(const QByteArray& data, qsizetype at) { return int32_t(ReadU32(data, at)); }
+int32_t ReadS32(std::string_view data, size_t at) { return int32_t(ReadU32(data, at)); }
 
-void PutU16(QByteArray& out, uint16_t v) {
-  out.append(char(v & 0xFF));
-  out.append(char(v >> 8));
+void PutU16(std::string& out, uint16_t v) {
+  out += char(v & 0xFF);
+  out += char(v >> 8);
 }
 
-void PutU32(QByteArray& out, uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) out.append(char((v >> shift) & 0xFF));
+void PutU32(std::string& out, uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out += char((v >> shift) & 0xFF);
 }
 
 int64_t RowStride(int64_t width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
 
-QByteArray Headers(int width, int height, int bitsPerPixel, int paletteSize) {
+std::string Headers(int width, int height, int bitsPerPixel, int paletteSize) {
   const int64_t stride = RowStride(width, bitsPerPixel);
   const uint32_t imageSize = uint32_t(stride * height);
   const uint32_t offBits = uint32_t(kFileHeaderSize + kInfoHeaderSize + 4 * paletteSize);
 
-  QByteArray out;
-  out.reserve(qsizetype(offBits + imageSize));
+  std::string out;
+  out.reserve(size_t(offBits + imageSize));
   out.append("BM", 2);
   PutU32(out, offBits + imageSize);
   PutU32(out, 0);
@@ -68,18 +68,17 @@ QByteArray Headers(int width, int height, int bitsPerPixel, int paletteSize) {
   return out;
 }
 
-QImage ForEncoding(const QImage& image) {
-  if (image.isNull()) Fail("cannot encode an empty image");
-  return image.convertToFormat(QImage::Format_RGB32);
+void CheckForEncoding(const TBitmap32& image) {
+  if (image.Empty()) Fail("cannot encode an empty image");
 }
 
-int NearestIndex(QRgb colour, const QList<QRgb>& palette) {
+int NearestIndex(TPixel colour, const std::vector<TPixel>& palette) {
   int best = 0;
   int bestDistance = std::numeric_limits<int>::max();
-  for (int i = 0; i < palette.size(); ++i) {
-    const int dr = qRed(colour) - qRed(palette[i]);
-    const int dg = qGreen(colour) - qGreen(palette[i]);
-    const int db = qBlue(colour) - qBlue(palette[i]);
+  for (int i = 0; i < int(palette.size()); ++i) {
+    const int dr = RedOf(colour) - RedOf(palette[i]);
+    const int dg = GreenOf(colour) - GreenOf(palette[i]);
+    const int db = BlueOf(colour) - BlueOf(palette[i]);
     const int distance = dr * dr + dg * dg + db * db;
     if (distance < bestDistance) {
       best = i;
@@ -92,8 +91,8 @@ int NearestIndex(QRgb colour, const QList<QRgb>& palette) {
 
 } // namespace
 
-QImage DecodeBmp(const QByteArray& file) {
-  const qsizetype size = file.size();
+TBitmap32 DecodeBmp(std::string_view file) {
+  const int64_t size = int64_t(file.size());
   if (size < 2 || file[0] != 'B' || file[1] != 'M') Fail("not a bitmap file: it does not start with \"BM\"");
   if (size < kFileHeaderSize + 4)
     Fail("truncated file header: need " + std::to_string(kFileHeaderSize + 4) + " bytes, have " + std::to_string(size));
@@ -102,7 +101,7 @@ QImage DecodeBmp(const QByteArray& file) {
   const uint32_t headerSize = ReadU32(file, 14);
   if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
     Fail("unsupported info header size " + std::to_string(headerSize) + " (expected 40, 52, 56, 108 or 124)");
-  if (size < kFileHeaderSize + qsizetype(headerSize))
+  if (size < kFileHeaderSize + int64_t(headerSize))
     Fail("truncated info header: need " + std::to_string(kFileHeaderSize + headerSize) + " bytes, have " +
          std::to_string(size));
 
@@ -124,7 +123,7 @@ QImage DecodeBmp(const QByteArray& file) {
   if (compression != kBiRgb)
     Fail("unsupported compression " + std::to_string(compression) + " (only uncompressed data is read)");
 
-  QList<QRgb> palette;
+  std::vector<TPixel> palette;
   const int64_t paletteStart = kFileHeaderSize + int64_t(headerSize);
   int64_t paletteEnd = paletteStart;
   if (bitsPerPixel <= 8) {
@@ -138,8 +137,8 @@ QImage DecodeBmp(const QByteArray& file) {
       Fail("truncated palette: need " + std::to_string(paletteEnd) + " bytes, have " + std::to_string(size));
     palette.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-      const auto* p = reinterpret_cast<const unsigned char*>(file.constData()) + paletteStart + 4 * i;
-      palette.append(qRgb(p[2], p[1], p[0]));
+      const auto* p = reinterpret_cast<const unsigned char*>(file.data()) + paletteStart + 4 * i;
+      palette.push_back(PixelRgb(p[2], p[1], p[0]));
     }
   }
 
@@ -154,21 +153,24 @@ QImage DecodeBmp(const QByteArray& file) {
   const int64_t have = size - int64_t(offBits);
   if (need > have) Fail("truncated pixel data: need " + std::to_string(need) + " bytes, have " + std::to_string(have));
 
-  QImage image(width, int(height), QImage::Format_RGB32);
-  if (image.isNull()) Fail("out of memory for " + std::to_string(width) + " x " + std::to_string(height));
-
-  const auto* pixels = reinterpret_cast<const unsigned char*>(file.constData()) + offBits;
+  TBitmap32 image;
+  try {
+    image = TBitmap32(width, int(height));
+  } catch (const std::bad_alloc&) {
+    Fail("out of memory for " + std::to_string(width) + " x " + std::to_string(height));
+  }
+  const auto* pixels = reinterpret_cast<const unsigned char*>(file.data()) + offBits;
   for (int64_t row = 0; row < height; ++row) {
     const unsigned char* src = pixels + row * stride;
     const int y = int(topDown ? row : height - 1 - row);
-    auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+    TPixel* dst = image.Row(y);
     for (int x = 0; x < width; ++x) {
       if (bitsPerPixel == 24) {
-        dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+        dst[x] = PixelRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
         continue;
       }
       const int index = bitsPerPixel == 8 ? src[x] : (x % 2 == 0 ? src[x / 2] >> 4 : src[x / 2] & 0x0F);
-      if (index >= palette.size())
+      if (index >= int(palette.size()))
         Fail("pixel (" + std::to_string(x) + "," + std::to_string(y) + ") uses palette index " + std::to_string(index) +
              ", but the palette has " + std::to_string(palette.size()) + " colours");
       dst[x] = palette[index];
@@ -177,9 +179,9 @@ QImage DecodeBmp(const QByteArray& file) {
   return image;
 }
 
-QSize BmpSize(const QByteArray& file) {
+TSize BmpSize(std::string_view file) {
   if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') Fail("not a bitmap file: it does not start with \"BM\"");
-  if (file.size() < kFileHeaderSize + 12)
+  if (file.size() < size_t(kFileHeaderSize + 12))
     Fail("truncated headers: need " + std::to_string(kFileHeaderSize + 12) + " bytes, have " +
          std::to_string(file.size()));
   const int32_t width = ReadS32(file, 18);
@@ -187,58 +189,54 @@ QSize BmpSize(const QByteArray& file) {
   const int64_t height = rawHeight < 0 ? -int64_t(rawHeight) : int64_t(rawHeight);
   if (width <= 0 || height == 0 || width > kMaxSide || height > kMaxSide)
     Fail("invalid size " + std::to_string(width) + " x " + std::to_string(rawHeight));
-  return QSize(width, int(height));
+  return {width, int(height)};
 }
 
-QByteArray EncodeBmp24(const QImage& source) {
-  const QImage image = ForEncoding(source);
-  const int width = image.width();
-  const int height = image.height();
+std::string EncodeBmp24(const TBitmap32& image) {
+  CheckForEncoding(image);
+  const int width = image.Width();
+  const int height = image.Height();
   const int64_t stride = RowStride(width, 24);
-
-  QByteArray out = Headers(width, height, 24, 0);
-  QByteArray row(qsizetype(stride), '\0');
+  std::string out = Headers(width, height, 24, 0);
+  std::string row(size_t(stride), '\0');
   for (int y = height - 1; y >= 0; --y) {
-    const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    const TPixel* src = image.Row(y);
     for (int x = 0; x < width; ++x) {
-      row[3 * x] = char(qBlue(src[x]));
-      row[3 * x + 1] = char(qGreen(src[x]));
-      row[3 * x + 2] = char(qRed(src[x]));
+      row[3 * x] = char(BlueOf(src[x]));
+      row[3 * x + 1] = char(GreenOf(src[x]));
+      row[3 * x + 2] = char(RedOf(src[x]));
     }
-    out.append(row);
+    out += row;
   }
   return out;
 }
-
-QByteArray EncodeBmp4(const QImage& source, const QList<QRgb>& palette) {
-  if (palette.isEmpty() || palette.size() > 16)
+std::string EncodeBmp4(const TBitmap32& image, const std::vector<TPixel>& palette) {
+  if (palette.empty() || palette.size() > 16)
     Fail("a 16-colour bitmap needs 1 to 16 palette colours, got " + std::to_string(palette.size()));
-  const QImage image = ForEncoding(source);
-  const int width = image.width();
-  const int height = image.height();
+  CheckForEncoding(image);
+  const int width = image.Width();
+  const int height = image.Height();
   const int64_t stride = RowStride(width, 4);
-
-  QByteArray out = Headers(width, height, 4, int(palette.size()));
-  for (QRgb colour : palette) {
-    out.append(char(qBlue(colour)));
-    out.append(char(qGreen(colour)));
-    out.append(char(qRed(colour)));
-    out.append('\0');
+  std::string out = Headers(width, height, 4, int(palette.size()));
+  for (TPixel colour : palette) {
+    out += char(BlueOf(colour));
+    out += char(GreenOf(colour));
+    out += char(RedOf(colour));
+    out += '\0';
   }
-
-  QHash<QRgb, int> indexOf;
-  QByteArray row(qsizetype(stride), '\0');
+  std::unordered_map<TPixel, int> indexOf;
+  std::string row(size_t(stride), '\0');
   for (int y = height - 1; y >= 0; --y) {
-    row.fill('\0');
-    const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    std::fill(row.begin(), row.end(), '\0');
+    const TPixel* src = image.Row(y);
     for (int x = 0; x < width; ++x) {
-      const QRgb colour = src[x] | 0xFF000000u;
-      auto found = indexOf.constFind(colour);
-      if (found == indexOf.constEnd()) found = indexOf.insert(colour, NearestIndex(colour, palette));
-      const int index = found.value();
-      row[x / 2] = char(uchar(row[x / 2]) | (x % 2 == 0 ? index << 4 : index));
+      const TPixel colour = src[x] | 0xFF000000u;
+      auto found = indexOf.find(colour);
+      if (found == indexOf.end()) found = indexOf.emplace(colour, NearestIndex(colour, palette)).first;
+      const int index = found->second;
+      row[x / 2] = char(static_cast<unsigned char>(row[x / 2]) | (x % 2 == 0 ? index << 4 : index));
     }
-    out.append(row);
+    out += row;
   }
   return out;
 }

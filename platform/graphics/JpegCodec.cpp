@@ -6,7 +6,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -50,7 +52,7 @@ void Install(ErrorManager& manager) {
 [[noreturn]] void Fail(const std::string& what) { throw EPictureError("JPEG: " + what); }
 
 // Returns false, with the message in `manager`, when libjpeg gave up or the picture is too large.
-bool Decompress(ErrorManager& manager, const unsigned char* data, unsigned long size, QImage* out) {
+bool Decompress(ErrorManager& manager, const unsigned char* data, unsigned long size, TBitmap32* out) {
   jpeg_decompress_struct info;
   info.err = &manager.pub;
   if (setjmp(manager.jump)) {
@@ -75,8 +77,13 @@ bool Decompress(ErrorManager& manager, const unsigned char* data, unsigned long 
 
   const int width = int(info.output_width);
   const int height = int(info.output_height);
-  *out = QImage(width, height, QImage::Format_RGB32);
-  if (out->isNull()) {
+  bool allocated = true;
+  try {
+    *out = TBitmap32(width, height);
+  } catch (const std::bad_alloc&) {
+    allocated = false;
+  }
+  if (!allocated) {
     std::snprintf(manager.message, sizeof manager.message, "out of memory for %d x %d", width, height);
     jpeg_destroy_decompress(&info);
     return false;
@@ -88,13 +95,13 @@ bool Decompress(ErrorManager& manager, const unsigned char* data, unsigned long 
   while (info.output_scanline < info.output_height) {
     const int y = int(info.output_scanline);
     jpeg_read_scanlines(&info, row, 1);
-    auto* dst = reinterpret_cast<QRgb*>(out->scanLine(y));
+    TPixel* dst = out->Row(y);
     const JSAMPLE* src = row[0];
     for (int x = 0; x < width; ++x) {
       if (components == 1)
-        dst[x] = qRgb(src[x], src[x], src[x]);
+        dst[x] = PixelRgb(src[x], src[x], src[x]);
       else
-        dst[x] = qRgb(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
+        dst[x] = PixelRgb(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
     }
   }
   jpeg_finish_decompress(&info);
@@ -135,7 +142,8 @@ boolean EmptyDestination(j_compress_ptr info) {
 
 void EndDestination(j_compress_ptr) {}
 
-bool Compress(ErrorManager& manager, const QImage& rgb, int quality, Destination* destination) {
+bool Compress(ErrorManager& manager, const TBitmap32& image, std::vector<JSAMPLE>& row, int quality,
+              Destination* destination) {
   jpeg_compress_struct info;
   info.err = &manager.pub;
   if (setjmp(manager.jump)) {
@@ -149,16 +157,22 @@ bool Compress(ErrorManager& manager, const QImage& rgb, int quality, Destination
   destination->pub.next_output_byte = nullptr;
   destination->pub.free_in_buffer = 0;
   info.dest = &destination->pub;
-  info.image_width = JDIMENSION(rgb.width());
-  info.image_height = JDIMENSION(rgb.height());
+  info.image_width = JDIMENSION(image.Width());
+  info.image_height = JDIMENSION(image.Height());
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPLE*>(rgb.constScanLine(int(info.next_scanline)));
-    jpeg_write_scanlines(&info, &row, 1);
+    const TPixel* src = image.Row(int(info.next_scanline));
+    for (int x = 0; x < image.Width(); ++x) {
+      row[3 * x] = JSAMPLE(RedOf(src[x]));
+      row[3 * x + 1] = JSAMPLE(GreenOf(src[x]));
+      row[3 * x + 2] = JSAMPLE(BlueOf(src[x]));
+    }
+    JSAMPROW rows = row.data();
+    jpeg_write_scanlines(&info, &rows, 1);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
@@ -167,17 +181,17 @@ bool Compress(ErrorManager& manager, const QImage& rgb, int quality, Destination
 
 } // namespace
 
-QImage DecodeJpeg(const QByteArray& file) {
+TBitmap32 DecodeJpeg(std::string_view file) {
   ErrorManager manager;
   Install(manager);
-  QImage image;
-  if (!Decompress(manager, reinterpret_cast<const unsigned char*>(file.constData()), (unsigned long)file.size(),
+  TBitmap32 image;
+  if (!Decompress(manager, reinterpret_cast<const unsigned char*>(file.data()), (unsigned long)file.size(),
                   &image))
     Fail(manager.message);
   return image;
 }
 
-QSize JpegSize(const QByteArray& file) {
+TSize JpegSize(std::string_view file) {
   ErrorManager manager;
   Install(manager);
   jpeg_decompress_struct info;
@@ -187,20 +201,21 @@ QSize JpegSize(const QByteArray& file) {
     Fail(manager.message);
   }
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.constData()), (unsigned long)file.size());
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), (unsigned long)file.size());
   jpeg_read_header(&info, TRUE);
-  const QSize size(int(info.image_width), int(info.image_height));
+  const TSize size{int(info.image_width), int(info.image_height)};
   jpeg_destroy_decompress(&info);
   return size;
 }
 
-QByteArray EncodeJpeg(const QImage& image, int quality) {
-  if (image.isNull()) Fail("cannot encode an empty image");
+std::string EncodeJpeg(const TBitmap32& image, int quality) {
+  if (image.Empty()) Fail("cannot encode an empty image");
   if (quality < 1 || quality > 100) Fail("quality " + std::to_string(quality) + " is outside 1..100");
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  // The row libjpeg reads lives outside the frame it may jump back to.
+  std::vector<JSAMPLE> row(size_t(image.Width()) * 3);
   ErrorManager manager;
   Install(manager);
   Destination destination;
-  if (!Compress(manager, rgb, quality, &destination)) Fail(manager.message);
-  return QByteArray(reinterpret_cast<const char*>(destination.data), qsizetype(destination.Size()));
+  if (!Compress(manager, image, row, quality, &destination)) Fail(manager.message);
+  return std::string(reinterpret_cast<const char*>(destination.data), destination.Size());
 }

@@ -11,25 +11,25 @@ constexpr uint32_t kHeaderSize = 32;
 constexpr uint32_t kRectangleType = 1;
 constexpr uint32_t kRectSize = 16;
 // N sits before the region block; the block's header and bounding box follow it.
-constexpr qsizetype kLengthSize = 4;
+constexpr size_t kLengthSize = 4;
 
 [[noreturn]] void Fail(const std::string& what) { throw ERegionError("region data: " + what); }
 
-uint32_t ReadU32(const QByteArray& data, qsizetype at) {
-  const auto* p = reinterpret_cast<const unsigned char*>(data.constData()) + at;
+uint32_t ReadU32(std::string_view data, size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + at;
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-RegionRect ReadRect(const QByteArray& data, qsizetype at) {
+RegionRect ReadRect(std::string_view data, size_t at) {
   return {int32_t(ReadU32(data, at)), int32_t(ReadU32(data, at + 4)), int32_t(ReadU32(data, at + 8)),
           int32_t(ReadU32(data, at + 12))};
 }
 
-void PutU32(QByteArray& out, uint32_t v) {
-  for (int shift = 0; shift < 32; shift += 8) out.append(char((v >> shift) & 0xFF));
+void PutU32(std::string& out, uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out += char((v >> shift) & 0xFF);
 }
 
-void PutRect(QByteArray& out, const RegionRect& r) {
+void PutRect(std::string& out, const RegionRect& r) {
   PutU32(out, uint32_t(r.left));
   PutU32(out, uint32_t(r.top));
   PutU32(out, uint32_t(r.right));
@@ -53,7 +53,7 @@ struct Run {
 
 } // namespace
 
-std::optional<RegionData> ParseMask2(const QByteArray& data) {
+std::optional<RegionData> ParseMask2(std::string_view data) {
   if (data.size() < kLengthSize) Fail(std::to_string(data.size()) + " bytes is too short for the 4-byte length");
   const uint32_t length = ReadU32(data, 0);
   if (length == 0) return std::nullopt;
@@ -90,7 +90,7 @@ std::optional<RegionData> ParseMask2(const QByteArray& data) {
 
   region.rects.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    const RegionRect r = ReadRect(data, kLengthSize + kHeaderSize + qsizetype(i) * kRectSize);
+    const RegionRect r = ReadRect(data, kLengthSize + kHeaderSize + size_t(i) * kRectSize);
     if (r.left >= r.right || r.top >= r.bottom)
       Fail("rectangle " + std::to_string(i) + " " + Describe(r) + " is empty");
     if (!Inside(r, region.bounds))
@@ -101,8 +101,8 @@ std::optional<RegionData> ParseMask2(const QByteArray& data) {
   return region;
 }
 
-QByteArray BuildMask2(const std::vector<RegionRect>& rects) {
-  QByteArray out;
+std::string BuildMask2(const std::vector<RegionRect>& rects) {
+  std::string out;
   if (rects.empty()) {
     PutU32(out, 0);
     return out;
@@ -115,7 +115,7 @@ QByteArray BuildMask2(const std::vector<RegionRect>& rects) {
     bounds.bottom = std::max(bounds.bottom, r.bottom);
   }
   const uint32_t count = uint32_t(rects.size());
-  out.reserve(qsizetype(kLengthSize + kHeaderSize + kRectSize * count));
+  out.reserve(size_t(kLengthSize + kHeaderSize + kRectSize * count));
   PutU32(out, kHeaderSize + kRectSize * count);
   PutU32(out, kHeaderSize);
   PutU32(out, kRectangleType);
@@ -126,9 +126,8 @@ QByteArray BuildMask2(const std::vector<RegionRect>& rects) {
   return out;
 }
 
-std::vector<RegionRect> RegionRectsFromMask(const QImage& mask, QRgb inside) {
-  const QImage image = mask.convertToFormat(QImage::Format_RGB32);
-  const QRgb wanted = inside | 0xFF000000u;
+std::vector<RegionRect> RegionRectsFromMask(const TBitmap32& image, TPixel inside) {
+  const TPixel wanted = inside | 0xFF000000u;
 
   std::vector<RegionRect> rects;
   std::vector<Run> band;
@@ -137,16 +136,16 @@ std::vector<RegionRect> RegionRectsFromMask(const QImage& mask, QRgb inside) {
     for (const Run& run : band) rects.push_back({run.left, bandTop, run.right, bottom});
   };
 
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+  for (int y = 0; y < image.Height(); ++y) {
+    const TPixel* line = image.Row(y);
     std::vector<Run> runs;
-    for (int x = 0; x < image.width();) {
+    for (int x = 0; x < image.Width();) {
       if ((line[x] | 0xFF000000u) != wanted) {
         ++x;
         continue;
       }
       const int start = x;
-      while (x < image.width() && (line[x] | 0xFF000000u) == wanted) ++x;
+      while (x < image.Width() && (line[x] | 0xFF000000u) == wanted) ++x;
       runs.push_back({start, x});
     }
     if (runs == band) continue;
@@ -154,6 +153,6 @@ std::vector<RegionRect> RegionRectsFromMask(const QImage& mask, QRgb inside) {
     band = std::move(runs);
     bandTop = y;
   }
-  closeBand(image.height());
+  closeBand(image.Height());
   return rects;
 }

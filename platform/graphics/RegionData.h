@@ -3,11 +3,11 @@
 
 #include "core/Exception.h"
 
-#include <QByteArray>
-#include <QImage>
-#include <QRgb>
+#include "core/Bitmap.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // One rectangle of a window-shape region; right and bottom are exclusive.
@@ -33,11 +33,11 @@ public:
 
 // Parses the stored form of a window shape: a 32-bit byte count followed by a rectangle-list
 // region block. A count of 0 means the window keeps its rectangular shape (nullopt).
-std::optional<RegionData> ParseMask2(const QByteArray& data);
+std::optional<RegionData> ParseMask2(std::string_view data);
 
 // Builds the stored form from a banded rectangle list; an empty list gives the "no region" form.
-QByteArray BuildMask2(const std::vector<RegionRect>& rects);
+std::string BuildMask2(const std::vector<RegionRect>& rects);
 
 // Scans a mask picture row by row and returns the pixels of colour `inside` as banded
 // rectangles: one rectangle per horizontal run, identical neighbouring rows merged into one band.
-std::vector<RegionRect> RegionRectsFromMask(const QImage& mask, QRgb inside);
+std::vector<RegionRect> RegionRectsFromMask(const TBitmap32& mask, TPixel inside);
