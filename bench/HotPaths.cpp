@@ -11,6 +11,7 @@
 #include "drawing/TPicture.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
+#include "qt/Convert.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,14 +37,14 @@ constexpr int kSteps = 300;
 
 void BoardJpeg(benchmark::State& state) {
   const QByteArray bytes = Asset("board.jpg");
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeJpeg(bytes));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeJpeg(BytesOf(bytes)));
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BoardJpeg)->Unit(benchmark::kMillisecond);
 
 void Bitmap(benchmark::State& state, const char* file) {
   const QByteArray bytes = Asset(file);
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeBmp(bytes));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeBmp(BytesOf(bytes)));
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK_CAPTURE(Bitmap, splash, "splash.bmp")->Unit(benchmark::kMicrosecond);
@@ -54,7 +55,7 @@ BENCHMARK_CAPTURE(Bitmap, digits, "digits.bmp")->Unit(benchmark::kMicrosecond);
 
 void SeeThroughChecker(benchmark::State& state) {
   const QByteArray bytes = Asset("checker-blue.bmp");
-  for (auto _ : state) benchmark::DoNotOptimize(TPicture::FromImage(DecodeBmp(bytes)).Transparent());
+  for (auto _ : state) benchmark::DoNotOptimize(TPicture::FromImage(ToQImage(DecodeBmp(BytesOf(bytes)))).Transparent());
 }
 BENCHMARK(SeeThroughChecker)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 
 #include "controls/TWindowFrame.h"
 #include "graphics/RegionData.h"
+#include "qt/Convert.h"
 #include "system/Touch.h"
 #include "system/WindowSystem.h"
 
@@ -23,7 +24,7 @@ void TCoolForm::SetPicture(const TPicture& picture) {
   update();
 }
 
-void TCoolForm::SetMask2(const QByteArray& data) {
+void TCoolForm::SetMask2(const std::string& data) {
   const std::optional<RegionData> parsed = ParseMask2(data);
   QRegion region;
   if (parsed)
@@ -93,7 +94,7 @@ const QList<QRect>& TCoolForm::SharpRects() {
   QFile f(AssetPath(file.substr(0, dot) + "@2x.mask2"));
   if (!f.open(QIODevice::ReadOnly)) return sharpRects_;
   try {
-    if (const std::optional<RegionData> parsed = ParseMask2(f.readAll()))
+    if (const std::optional<RegionData> parsed = ParseMask2(BytesOf(f.readAll())))
       for (const RegionRect& r : parsed->rects)
         sharpRects_.append(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
   } catch (const ERegionError&) {

@@ -20,7 +20,7 @@ public:
   void SetPicture(const String& file);
   void SetPicture(const TPicture& picture);
   // Throws ERegionError when the data is not a well-formed region.
-  void SetMask2(const QByteArray& data);
+  void SetMask2(const std::string& data);
   // The window's shape; empty when the window keeps its rectangle.
   const QRegion& Region() const { return region_; }
   bool Dragging() const { return drag_.Following(); }

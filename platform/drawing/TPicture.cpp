@@ -4,7 +4,7 @@
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
 #include "graphics/PictureError.h"
-
+#include "qt/Convert.h"
 #include <QHash>
 #include <QResource>
 
@@ -75,9 +75,9 @@ TPicture TPicture::FromAsset(const String& file) {
           path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive)) {
         // Its size may come after any amount of other data, and a JPEG is stored as it is.
         data->jpeg = true;
-        data->size = JpegSize(AssetBytes(path, file));
+        data->size = ToQSize(JpegSize(BytesOf(AssetBytes(path, file))));
       } else if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
-        data->size = BmpSize(AssetHead(path, file, kBmpHeadBytes));
+        data->size = ToQSize(BmpSize(BytesOf(AssetHead(path, file, kBmpHeadBytes))));
       } else {
         throw EPictureError("picture '" + file + "' is neither a JPEG nor a bitmap");
       }
@@ -106,7 +106,7 @@ void TPicture::Decode(Data& data) {
   data.pending = false;
   try {
     const QByteArray bytes = AssetBytes(AssetPath(data.file), data.file);
-    data.image = data.jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
+    data.image = ToQImage(data.jpeg ? DecodeJpeg(BytesOf(bytes)) : DecodeBmp(BytesOf(bytes)));
   } catch (const std::exception& e) {
     // Its header was read at load, so only damaged pixel data gets here: the picture stays blank.
     std::fprintf(stderr, "tabula: picture '%s': %s\n", data.file.c_str(), e.what());
@@ -179,7 +179,7 @@ const QImage* TPicture::Sharp(qreal ratio, bool transparent) const {
     QImage sharp;
     if (QResource(path).isValid()) try {
         const QByteArray bytes = AssetBytes(path, file);
-        sharp = data_->jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
+        sharp = ToQImage(data_->jpeg ? DecodeJpeg(BytesOf(bytes)) : DecodeBmp(BytesOf(bytes)));
       } catch (const std::exception&) {}
     if (sharp.size() == data_->size * 2) {
       sharp.setDevicePixelRatio(2);

@@ -8,6 +8,7 @@
 #include "drawing/Colors.h"
 #include "drawing/TPicture.h"
 #include "forms/Kinds.h"
+#include "qt/Convert.h"
 #include "system/FirstFrame.h"
 #include "system/WindowSystem.h"
 
@@ -84,10 +85,10 @@ void TForm::Build() {
   QFile file(AssetPath(definition_));
   if (!file.open(QIODevice::ReadOnly))
     throw EDefinitionError(std::string("the window definition ") + definition_ + " is missing");
-  BuildFrom(definition_, file.readAll());
+  BuildFrom(definition_, BytesOf(file.readAll()));
 }
 
-void TForm::BuildFrom(const std::string& definitionName, const QByteArray& text) {
+void TForm::BuildFrom(const std::string& definitionName, std::string_view text) {
   TFormMembers members;
   DeclareMembers(members);
   // The loader takes back the objects it made when the definition fails; what it set on the

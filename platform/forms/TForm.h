@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string_view>
 
 class QEventLoop;
 class QScrollArea;
@@ -31,7 +32,7 @@ public:
   // Builds the children from the definition; shows the window if the definition says so.
   void Build();
   // The same from a given text, for tests of broken definitions.
-  void BuildFrom(const std::string& definitionName, const QByteArray& text);
+  void BuildFrom(const std::string& definitionName, std::string_view text);
 
   void Show();
   void Hide();

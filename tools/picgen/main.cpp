@@ -12,6 +12,7 @@
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
 #include "graphics/RegionData.h"
+#include "qt/Convert.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -58,9 +59,9 @@ bool ReplaceMask2Block(QByteArray& form, const QByteArrayList& hex) {
 }
 
 bool WriteRegion(const QString& dir, const QImage& mask, int scale) {
-  const std::vector<RegionRect> rects = RegionRectsFromMask(mask, qRgb(0, 0, 0));
-  const QByteArray data = BuildMask2(rects);
-  const std::optional<RegionData> region = ParseMask2(data);
+  const std::vector<RegionRect> rects = RegionRectsFromMask(ToBitmap(mask), PixelRgb(0, 0, 0));
+  const QByteArray data = ToQByteArray(BuildMask2(rects));
+  const std::optional<RegionData> region = ParseMask2(BytesOf(data));
   const RegionRect bounds{8 * scale, 1 * scale, 382 * scale, 239 * scale};
   if (!region || region->bounds != bounds) {
     std::fprintf(stderr, "picgen: the card's region has the wrong bounding box\n");
@@ -122,14 +123,14 @@ int main(int argc, char** argv) {
     QImage mask;
     const QImage card = Card(&mask, scale);
 
-    ok &= picgen::WriteFile(path("board", "jpg"), EncodeJpeg(board, 90));
-    ok &= picgen::WriteFile(path("checker-blue", "bmp"), EncodeBmp24(blue));
-    ok &= picgen::WriteFile(path("checker-orange", "bmp"), EncodeBmp24(orange));
-    ok &= picgen::WriteFile(path("glyph-roll", "bmp"), EncodeBmp4(glyph, glyphPalette));
-    ok &= picgen::WriteFile(path("digits", "bmp"), EncodeBmp4(digits, digitPalette));
-    ok &= picgen::WriteFile(path("splash", "bmp"), EncodeBmp24(Splash(board, blue, orange, scale)));
-    ok &= picgen::WriteFile(path("card", "bmp"), EncodeBmp24(card));
-    ok &= picgen::WriteFile(path("credits", "bmp"), EncodeBmp24(Credits(scale)));
+    ok &= picgen::WriteFile(path("board", "jpg"), ToQByteArray(EncodeJpeg(ToBitmap(board), 90)));
+    ok &= picgen::WriteFile(path("checker-blue", "bmp"), ToQByteArray(EncodeBmp24(ToBitmap(blue))));
+    ok &= picgen::WriteFile(path("checker-orange", "bmp"), ToQByteArray(EncodeBmp24(ToBitmap(orange))));
+    ok &= picgen::WriteFile(path("glyph-roll", "bmp"), ToQByteArray(EncodeBmp4(ToBitmap(glyph), {glyphPalette.begin(), glyphPalette.end()})));
+    ok &= picgen::WriteFile(path("digits", "bmp"), ToQByteArray(EncodeBmp4(ToBitmap(digits), {digitPalette.begin(), digitPalette.end()})));
+    ok &= picgen::WriteFile(path("splash", "bmp"), ToQByteArray(EncodeBmp24(ToBitmap(Splash(board, blue, orange, scale)))));
+    ok &= picgen::WriteFile(path("card", "bmp"), ToQByteArray(EncodeBmp24(ToBitmap(card))));
+    ok &= picgen::WriteFile(path("credits", "bmp"), ToQByteArray(EncodeBmp24(ToBitmap(Credits(scale)))));
     ok &= WriteRegion(dir, mask, scale);
   }
   const QString icons = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TABULA_ICONS_DIR);
