@@ -4,11 +4,11 @@
 #include "core/TComponent.h"
 #include "definitions/PropertyTable.h"
 
-#include <QPointer>
+#include <memory>
 #include <vector>
 
-class QMenu;
 class TMenuItem;
+class TNativeMenu;
 
 // A context menu, opened by the control it is attached to when the right button is released
 // over that control.
@@ -24,7 +24,7 @@ public:
   // Opens the menu with its top-left corner at a point of the screen.
   void Popup(int screenX, int screenY, TOpenedBy by = ByMouse);
   // The menu while it is open, for tests; null otherwise.
-  QMenu* OpenMenu() const;
+  const TNativeMenu* OpenMenu() const;
 
   // Takes an item out of the menu; an open menu closes, as its commands have changed.
   void RemoveItem(TMenuItem* item);
@@ -36,5 +36,5 @@ public:
 
 private:
   std::vector<TMenuItem*> items_;
-  QPointer<QMenu> menu_;
+  std::unique_ptr<TNativeMenu> menu_;
 };

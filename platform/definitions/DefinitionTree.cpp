@@ -238,9 +238,7 @@ private:
   }
 
   std::string name_;
-  static int HexDigit(char c) {
-    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-  }
+  static int HexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
   std::string_view text_;
   size_t pos_ = 0;

@@ -12,7 +12,7 @@ struct TDefValue {
   long long integer = 0;
   std::string text;               // identifier, or a string decoded to UTF-8
   std::vector<std::string> items; // set members
-  std::string binary;           // bytes
+  std::string binary;             // bytes
 
   std::string Describe() const;
 };

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <limits>
+#include <new>
 #include <string>
 #include <unordered_map>
 namespace {

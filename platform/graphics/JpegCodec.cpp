@@ -185,8 +185,7 @@ TBitmap32 DecodeJpeg(std::string_view file) {
   ErrorManager manager;
   Install(manager);
   TBitmap32 image;
-  if (!Decompress(manager, reinterpret_cast<const unsigned char*>(file.data()), (unsigned long)file.size(),
-                  &image))
+  if (!Decompress(manager, reinterpret_cast<const unsigned char*>(file.data()), (unsigned long)file.size(), &image))
     Fail(manager.message);
   return image;
 }

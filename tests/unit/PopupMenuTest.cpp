@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "components/TMenuItem.h"
 #include "components/TPopupMenu.h"
+#include "qt/QtBackend.h"
 
 #include "Polling.h"
 
@@ -44,7 +45,7 @@ TEST(PopupMenu, AnItemDestroyedBeforeTheMenuLeavesIt) {
   EXPECT_EQ(m.menu.Items()[0], m.second);
   m.menu.Popup(10, 10);
   ASSERT_NE(m.menu.OpenMenu(), nullptr);
-  EXPECT_EQ(Captions(m.menu.OpenMenu()), QStringList{"Second"});
+  EXPECT_EQ(Captions(QtMenuOf(m.menu.OpenMenu())), QStringList{"Second"});
 }
 
 TEST(PopupMenu, AClickOnItsWayToAnItemDestroyedMeanwhileIsDropped) {
@@ -52,13 +53,13 @@ TEST(PopupMenu, AClickOnItsWayToAnItemDestroyedMeanwhileIsDropped) {
   m.menu.Popup(10, 10);
   ASSERT_NE(m.menu.OpenMenu(), nullptr);
   // The click runs from the loop once the menu has closed; the item goes before that.
-  m.menu.OpenMenu()->actions().front()->trigger();
+  QtMenuOf(m.menu.OpenMenu())->actions().front()->trigger();
   delete m.first;
   EXPECT_EQ(m.menu.OpenMenu(), nullptr) << "the menu whose commands changed is closed";
   QCoreApplication::processEvents();
   EXPECT_EQ(m.clicks, 0);
   m.menu.Popup(10, 10);
-  m.menu.OpenMenu()->actions().front()->trigger();
+  QtMenuOf(m.menu.OpenMenu())->actions().front()->trigger();
   QCoreApplication::processEvents();
   EXPECT_EQ(m.clicks, 1);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowsFixture.h"
+#include "qt/QtBackend.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -10,11 +11,11 @@ namespace {
 class MenuAndAbout : public WindowsTest {
 protected:
   static QMenu* RightClick(QPoint at) {
-    if (QMenu* menu = Form1->PopupMenu1->OpenMenu()) menu->close();
+    if (QMenu* menu = QtMenuOf(Form1->PopupMenu1->OpenMenu())) menu->close();
     Press(OnBoard(at.x(), at.y()), Qt::RightButton);
     Release(OnBoard(at.x(), at.y()), Qt::RightButton);
     QCoreApplication::processEvents();
-    return Form1->PopupMenu1->OpenMenu();
+    return QtMenuOf(Form1->PopupMenu1->OpenMenu());
   }
 };
 
@@ -42,7 +43,7 @@ TEST_F(MenuAndAbout, TheMenuOpensOverTheBoardPictureOnly) {
 }
 
 TEST_F(MenuAndAbout, TheMenuOpensOnTheReleaseNotThePress) {
-  if (QMenu* menu = Form1->PopupMenu1->OpenMenu()) menu->close();
+  if (QMenu* menu = QtMenuOf(Form1->PopupMenu1->OpenMenu())) menu->close();
   Press(OnBoard(700, 650), Qt::RightButton);
   QCoreApplication::processEvents();
   EXPECT_EQ(Form1->PopupMenu1->OpenMenu(), nullptr);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowsFixture.h"
+#include "qt/QtBackend.h"
 
 #include "system/KeyState.h"
 
@@ -24,7 +25,7 @@ protected:
     QGuiApplication::styleHints()->setMousePressAndHoldInterval(kHoldMs);
   }
   void TearDown() override {
-    if (QMenu* menu = Form1->PopupMenu1->OpenMenu()) menu->close();
+    if (QMenu* menu = QtMenuOf(Form1->PopupMenu1->OpenMenu())) menu->close();
     QGuiApplication::styleHints()->setMousePressAndHoldInterval(savedHold_);
     WindowsTest::TearDown();
   }
@@ -59,7 +60,7 @@ protected:
   }
   // Waits a little longer than the hold time with the fingers where they are.
   static void Rest() { QTest::qWait(kHoldMs * 2); }
-  static QMenu* Menu() { return Form1->PopupMenu1->OpenMenu(); }
+  static QMenu* Menu() { return QtMenuOf(Form1->PopupMenu1->OpenMenu()); }
 
 private:
   int savedHold_ = 0;

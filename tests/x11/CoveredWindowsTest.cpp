@@ -76,8 +76,8 @@ class CoveredWindowsTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_NE(XConnection(), nullptr);
-    under_.BuildFrom("under.form", QByteArray::fromStdString(Definition("clRed")));
-    over_.BuildFrom("over.form", QByteArray::fromStdString(Definition("clLime")));
+    under_.BuildFrom("under.form", Definition("clRed"));
+    over_.BuildFrom("over.form", Definition("clLime"));
     under_.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&under_));
     over_.Show();

@@ -126,9 +126,12 @@ int main(int argc, char** argv) {
     ok &= picgen::WriteFile(path("board", "jpg"), ToQByteArray(EncodeJpeg(ToBitmap(board), 90)));
     ok &= picgen::WriteFile(path("checker-blue", "bmp"), ToQByteArray(EncodeBmp24(ToBitmap(blue))));
     ok &= picgen::WriteFile(path("checker-orange", "bmp"), ToQByteArray(EncodeBmp24(ToBitmap(orange))));
-    ok &= picgen::WriteFile(path("glyph-roll", "bmp"), ToQByteArray(EncodeBmp4(ToBitmap(glyph), {glyphPalette.begin(), glyphPalette.end()})));
-    ok &= picgen::WriteFile(path("digits", "bmp"), ToQByteArray(EncodeBmp4(ToBitmap(digits), {digitPalette.begin(), digitPalette.end()})));
-    ok &= picgen::WriteFile(path("splash", "bmp"), ToQByteArray(EncodeBmp24(ToBitmap(Splash(board, blue, orange, scale)))));
+    ok &= picgen::WriteFile(path("glyph-roll", "bmp"),
+                            ToQByteArray(EncodeBmp4(ToBitmap(glyph), {glyphPalette.begin(), glyphPalette.end()})));
+    ok &= picgen::WriteFile(path("digits", "bmp"),
+                            ToQByteArray(EncodeBmp4(ToBitmap(digits), {digitPalette.begin(), digitPalette.end()})));
+    ok &= picgen::WriteFile(path("splash", "bmp"),
+                            ToQByteArray(EncodeBmp24(ToBitmap(Splash(board, blue, orange, scale)))));
     ok &= picgen::WriteFile(path("card", "bmp"), ToQByteArray(EncodeBmp24(ToBitmap(card))));
     ok &= picgen::WriteFile(path("credits", "bmp"), ToQByteArray(EncodeBmp24(ToBitmap(Credits(scale)))));
     ok &= WriteRegion(dir, mask, scale);

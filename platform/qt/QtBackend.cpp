@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qt/QtBackend.h"
+
+#include "system/Touch.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+class TQtTimer : public TNativeTimer {
+public:
+  explicit TQtTimer(std::function<void()> tick) {
+    // Coarse timers wander by several percent; the clock and the handover need whole seconds.
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, std::move(tick));
+  }
+  void Start(int intervalMs) override { timer_.start(intervalMs); }
+  void Stop() override { timer_.stop(); }
+  bool Active() const override { return timer_.isActive(); }
+  int RemainingMs() const override { return timer_.isActive() ? timer_.remainingTime() : -1; }
+
+private:
+  QTimer timer_;
+};
+
+// What the menu does with a finger. A tap on an item chooses it on every window system: on
+// some the toolkit's menu closes on it without choosing anything. The lift of the finger whose
+// hold opened the menu chooses nothing, wherever it lands.
+class TFingerOnMenu : public QObject {
+public:
+  TFingerOnMenu(QMenu* menu, bool heldOpen) : QObject(menu), menu_(menu), heldOpen_(heldOpen) {
+    menu->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      heldOpen_ = false;
+      tapped_ = nullptr;
+      if (FromFinger(*e) && e->button() == Qt::LeftButton) tapped_ = menu_->actionAt(e->position().toPoint());
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (heldOpen_) {
+        heldOpen_ = false;
+        return true;
+      }
+      if (!FromFinger(*e) || e->button() != Qt::LeftButton || !tapped_) return false;
+      QAction* action = menu_->actionAt(e->position().toPoint());
+      const bool chosen = action == tapped_ && action->isEnabled() && !action->isSeparator();
+      tapped_ = nullptr;
+      if (!chosen) return false;
+      menu_->hide();
+      action->trigger();
+      return true;
+    }
+    default: return false;
+    }
+  }
+
+private:
+  QMenu* menu_;
+  bool heldOpen_;
+  QAction* tapped_ = nullptr;
+};
+
+class TQtMenu : public TNativeMenu {
+public:
+  TQtMenu(const std::vector<TMenuLine>& lines, TPoint at, TMenuOpenedBy by, std::function<void(int)> chosen)
+      : menu_(new QMenu()) {
+    menu_->setAttribute(Qt::WA_DeleteOnClose, false);
+    for (int i = 0; i < int(lines.size()); ++i) {
+      if (lines[i].separator) {
+        menu_->addSeparator();
+        continue;
+      }
+      QAction* action = menu_->addAction(QString::fromStdString(lines[i].caption));
+      // Queued on the action, so that a menu destroyed before the loop comes round runs nothing.
+      QObject::connect(
+          action, &QAction::triggered, action, [chosen, i] { chosen(i); }, Qt::QueuedConnection);
+    }
+    new TFingerOnMenu(menu_, by == TMenuOpenedBy::Finger);
+    menu_->popup(QPoint(at.x, at.y));
+  }
+  ~TQtMenu() override { delete menu_; }
+
+  bool IsOpen() const override { return menu_ && menu_->isVisible(); }
+  void Close() override {
+    if (menu_) menu_->close();
+  }
+  QMenu* Menu() const { return IsOpen() ? menu_.data() : nullptr; }
+
+private:
+  QPointer<QMenu> menu_;
+};
+
+class TQtBackend : public TBackend {
+public:
+  std::unique_ptr<TNativeTimer> NewTimer(std::function<void()> tick) override {
+    return std::make_unique<TQtTimer>(std::move(tick));
+  }
+  std::unique_ptr<TNativeMenu> OpenMenu(const std::vector<TMenuLine>& lines, TPoint at, TMenuOpenedBy by,
+                                        std::function<void(int)> chosen) override {
+    return std::make_unique<TQtMenu>(lines, at, by, std::move(chosen));
+  }
+};
+
+} // namespace
+
+QMenu* QtMenuOf(const TNativeMenu* menu) {
+  const auto* qt = dynamic_cast<const TQtMenu*>(menu);
+  return qt ? qt->Menu() : nullptr;
+}
+
+std::unique_ptr<TBackend> NewNativeBackend() { return std::make_unique<TQtBackend>(); }
