@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application/ErrorBox.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
+#include "backend/Backend.h"
 
-TErrorBox::~TErrorBox() { delete box_; }
+#include <string>
+
+TErrorBox::TErrorBox() : self_(std::make_shared<TErrorBox*>(this)) {}
+
+TErrorBox::~TErrorBox() { *self_ = nullptr; }
 
 void TErrorBox::Report(const String& message) {
   if (box_ || pending_) {
@@ -15,31 +17,27 @@ void TErrorBox::Report(const String& message) {
   }
   // Opened from the loop, never inside a mouse grab or an open menu.
   pending_ = true;
-  QTimer::singleShot(0, this, [this, message] { Open(message); });
+  Backend().Post([self = self_, message] {
+    if (*self) (*self)->Open(message);
+  });
 }
 
 void TErrorBox::Open(const String& message) {
   pending_ = false;
-  box_ = new QMessageBox(QMessageBox::Critical, QStringLiteral("Tabula"), QString::fromStdString(message),
-                         QMessageBox::Ok, QApplication::activeWindow());
-  box_->setAttribute(Qt::WA_DeleteOnClose);
-  box_->setWindowFlag(Qt::WindowStaysOnTopHint);
-  box_->setWindowModality(Qt::ApplicationModal);
-  connect(box_, &QDialog::finished, this, [this] {
-    // The box is deleted later; the next error already opens a new one.
-    box_ = nullptr;
-    more_ = 0;
+  // The box is deleted later; the next error already opens a new one.
+  box_ = Backend().ShowError("Tabula", message, Count(), [self = self_] {
+    if (!*self) return;
+    (*self)->box_.reset();
+    (*self)->more_ = 0;
   });
-  ShowCount();
-  box_->show();
+}
+
+std::string TErrorBox::Count() const {
+  if (more_ == 0) return {};
+  if (more_ == 1) return "1 more error came while this box was open.";
+  return std::to_string(more_) + " more errors came while this box was open.";
 }
 
 void TErrorBox::ShowCount() {
-  if (!box_) return;
-  if (more_ == 0)
-    box_->setInformativeText({});
-  else if (more_ == 1)
-    box_->setInformativeText(QStringLiteral("1 more error came while this box was open."));
-  else
-    box_->setInformativeText(QStringLiteral("%1 more errors came while this box was open.").arg(more_));
+  if (box_) box_->SetDetail(Count());
 }

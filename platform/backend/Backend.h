@@ -43,6 +43,15 @@ public:
   virtual void Close() = 0;
 };
 
+// A box on the screen that tells of an error, over every window, blocking input to them while
+// the loop and every timer go on.
+class TNativeMessageBox {
+public:
+  virtual ~TNativeMessageBox() = default;
+  // A second line under the message; empty for none.
+  virtual void SetDetail(const std::string& detail) = 0;
+};
+
 class TBackend {
 public:
   TBackend() = default;
@@ -52,6 +61,13 @@ public:
 
   virtual std::unique_ptr<TNativeTimer> NewTimer(std::function<void()> tick) = 0;
 
+  // Calls `call` once from the event loop, after what it is doing now.
+  virtual void Post(std::function<void()> call) = 0;
+
+  // Shows an error, with a second line `detail` unless it is empty, over the program's windows.
+  // `closed` is called when the player closes it.
+  virtual std::unique_ptr<TNativeMessageBox> ShowError(const std::string& title, const std::string& message,
+                                                       const std::string& detail, std::function<void()> closed) = 0;
   // Opens a menu with its top-left corner at a point of the screen. `chosen` gets the index of
   // the line chosen, from the event loop once the menu has closed, so that whatever the command
   // opens is not under the menu.

@@ -4,7 +4,9 @@
 #include "system/Touch.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -102,10 +104,44 @@ private:
   QPointer<QMenu> menu_;
 };
 
+class TQtMessageBox : public TNativeMessageBox {
+public:
+  TQtMessageBox(const std::string& title, const std::string& message, const std::string& detail,
+                std::function<void()> closed)
+      : box_(new QMessageBox(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(message),
+                             QMessageBox::Ok, QApplication::activeWindow())) {
+    box_->setAttribute(Qt::WA_DeleteOnClose);
+    box_->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box_->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box_, &QDialog::finished, box_, [this, closed = std::move(closed)] {
+      // The box deletes itself later; the one who asked may forget it now.
+      finished_ = true;
+      closed();
+    });
+    SetDetail(detail);
+    box_->show();
+  }
+  ~TQtMessageBox() override {
+    if (!finished_) delete box_;
+  }
+  void SetDetail(const std::string& detail) override {
+    if (box_) box_->setInformativeText(QString::fromStdString(detail));
+  }
+
+private:
+  QPointer<QMessageBox> box_;
+  bool finished_ = false;
+};
+
 class TQtBackend : public TBackend {
 public:
   std::unique_ptr<TNativeTimer> NewTimer(std::function<void()> tick) override {
     return std::make_unique<TQtTimer>(std::move(tick));
+  }
+  void Post(std::function<void()> call) override { QTimer::singleShot(0, qApp, std::move(call)); }
+  std::unique_ptr<TNativeMessageBox> ShowError(const std::string& title, const std::string& message,
+                                               const std::string& detail, std::function<void()> closed) override {
+    return std::make_unique<TQtMessageBox>(title, message, detail, std::move(closed));
   }
   std::unique_ptr<TNativeMenu> OpenMenu(const std::vector<TMenuLine>& lines, TPoint at, TMenuOpenedBy by,
                                         std::function<void(int)> chosen) override {
