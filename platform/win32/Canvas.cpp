@@ -43,8 +43,19 @@ void DibSurface::Resize(int width, int height) {
 }
 
 std::uint32_t PixelOf(TColor colour) {
-  const COLORREF rgb = (colour & clSystemColor) ? GetSysColor(int(colour & 0xFF)) : COLORREF(colour & 0xFFFFFF);
-  return 0xFF000000u | (std::uint32_t(GetRValue(rgb)) << 16) | (std::uint32_t(GetGValue(rgb)) << 8) | GetBValue(rgb);
+  // System colours are those of the standard scheme the windows were drawn in, as on Linux:
+  // Windows 10's own window frame is grey (and wine's a lighter one), which would put a grey
+  // splash where the definitions mean black.
+  if (colour & clSystemColor) {
+    switch (colour & 0xFF) {
+    case 5: return 0xFFFFFFFFu;  // window
+    case 15: return 0xFFC0C0C0u; // button face
+    case 16: return 0xFF808080u; // button shadow
+    case 20: return 0xFFFFFFFFu; // button highlight
+    default: return 0xFF000000u; // window frame, window text, and the rest
+    }
+  }
+  return 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
 }
 
 namespace {
