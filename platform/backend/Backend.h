@@ -65,8 +65,7 @@ public:
   // Draws a picture with its top-left corner at `at`. A picture made for twice the scale
   // (`pictureScale` 2) covers half its size in logical pixels. With a see-through colour,
   // pixels of exactly that colour (alpha ignored) leave what is below.
-  virtual void Blit(const PixelsView& picture, Point at, int pictureScale,
-                    std::optional<std::uint32_t> seeThrough) = 0;
+  virtual void Blit(const PixelsView& picture, Point at, int pictureScale, std::optional<std::uint32_t> seeThrough) = 0;
   virtual void Fill(const Rect& area, TColor colour) = 0;
   // A bevel `width` pixels deep inside `area`: the top and left edges in `topLeft`, the bottom
   // and right ones in `bottomRight`.
@@ -87,7 +86,7 @@ struct MouseEvent {
   MouseAction action = MouseAction::Move;
   TMouseButton button = mbLeft;
   TShiftState shift = 0;
-  Point at;  // in the form's client coordinates
+  Point at; // in the form's client coordinates
 };
 
 // The layer's side of a native window: its form.

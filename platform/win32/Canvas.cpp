@@ -86,7 +86,8 @@ void GdiCanvas::FillDevice(int left, int top, int right, int bottom, std::uint32
   top = std::max(top, 0);
   right = std::min(right, surface_.Width());
   bottom = std::min(bottom, surface_.Height());
-  for (int y = top; y < bottom; ++y) std::fill_n(surface_.Pixels() + size_t(y) * surface_.Width() + left, std::max(right - left, 0), pixel);
+  for (int y = top; y < bottom; ++y)
+    std::fill_n(surface_.Pixels() + size_t(y) * surface_.Width() + left, std::max(right - left, 0), pixel);
 }
 
 void GdiCanvas::Blit(const backend::PixelsView& picture, backend::Point at, int pictureScale,

@@ -84,8 +84,8 @@ Win32Picture DecodeBitmap(std::string_view file) {
   if (!section) ThrowLastError("CreateDIBSection");
   HDC dc = CreateCompatibleDC(nullptr);
   const auto* source = reinterpret_cast<const BITMAPINFO*>(file.data() + sizeof header);
-  const int rows = SetDIBits(dc, section, 0, UINT(picture.height), file.data() + header.bfOffBits, source,
-                             DIB_RGB_COLORS);
+  const int rows =
+      SetDIBits(dc, section, 0, UINT(picture.height), file.data() + header.bfOffBits, source, DIB_RGB_COLORS);
   DeleteDC(dc);
   if (rows != picture.height) {
     DeleteObject(section);

@@ -19,7 +19,8 @@ double MonitorScale(HMONITOR monitor) {
   using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   static const auto getDpi = [] {
     HMODULE shcore = LoadLibraryW(L"shcore.dll");
-    return shcore ? reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+    return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
+                        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
                   : nullptr;
   }();
   UINT x = 0, y = 0;
@@ -33,7 +34,9 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
   GetMonitorInfoW(monitor, &info);
   const RECT& r = info.rcMonitor;
   reinterpret_cast<std::vector<backend::Monitor>*>(param)->push_back(
-      {{r.left, r.top, r.right - r.left, r.bottom - r.top}, MonitorScale(monitor), (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+      {{r.left, r.top, r.right - r.left, r.bottom - r.top},
+       MonitorScale(monitor),
+       (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
   return TRUE;
 }
 
@@ -94,8 +97,7 @@ bool Win32Backend::DispatchOne() {
 }
 
 int Win32Backend::Run() {
-  while (DispatchOne()) {
-  }
+  while (DispatchOne()) {}
   return status_;
 }
 
@@ -107,8 +109,7 @@ void Win32Backend::Quit(int status) {
 void Win32Backend::RunModal(const std::function<bool()>& done) {
   // A quit inside ends this loop and then the program's: GetMessage has taken WM_QUIT, and
   // quitting_ remembers it.
-  while (!done() && DispatchOne()) {
-  }
+  while (!done() && DispatchOne()) {}
 }
 
 void Win32Backend::Post(std::function<void()> work) {
@@ -126,16 +127,17 @@ void Win32Backend::RunPosted() {
 std::optional<std::size_t> Win32Backend::PopupMenu(std::span<const std::string> items, backend::Point at) {
   HMENU menu = CreatePopupMenu();
   if (!menu) ThrowLastError("CreatePopupMenu");
-  for (std::size_t i = 0; i < items.size(); ++i)
-    AppendMenuW(menu, MF_STRING, UINT_PTR(i + 1), Widen(items[i]).c_str());
+  for (std::size_t i = 0; i < items.size(); ++i) AppendMenuW(menu, MF_STRING, UINT_PTR(i + 1), Widen(items[i]).c_str());
   // The menu needs a visible owner in front, or it stays open when the user clicks elsewhere.
   HWND owner = GetForegroundWindow();
   DWORD process = 0;
-  if (!owner || (GetWindowThreadProcessId(owner, &process), process != GetCurrentProcessId())) owner = GetActiveWindow();
+  if (!owner || (GetWindowThreadProcessId(owner, &process), process != GetCurrentProcessId()))
+    owner = GetActiveWindow();
   if (!owner) owner = hwnd_;
   SetForegroundWindow(owner);
-  const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN,
-                                          at.x, at.y, 0, owner, nullptr));
+  const UINT chosen =
+      UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN, at.x,
+                          at.y, 0, owner, nullptr));
   PostMessageW(owner, WM_NULL, 0, 0);
   DestroyMenu(menu);
   if (chosen == 0) return std::nullopt;

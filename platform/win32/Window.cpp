@@ -178,8 +178,8 @@ void Win32Window::UpdateScrollBars() {
   RECT client{};
   GetClientRect(hwnd_, &client);
   const int s = DeviceScale();
-  for (const auto& [bar, content, page] :
-       {std::tuple{SB_HORZ, content_.x * s, int(client.right)}, std::tuple{SB_VERT, content_.y * s, int(client.bottom)}}) {
+  for (const auto& [bar, content, page] : {std::tuple{SB_HORZ, content_.x * s, int(client.right)},
+                                           std::tuple{SB_VERT, content_.y * s, int(client.bottom)}}) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE;
@@ -224,7 +224,8 @@ void Win32Window::Paint() {
     GdiCanvas canvas(surface_, s, scroll_);
     const RECT& d = paint.rcPaint;
     const int left = d.left / s + scroll_.x, top = d.top / s + scroll_.y;
-    client_.Paint(canvas, {left, top, (d.right + s - 1) / s + scroll_.x - left, (d.bottom + s - 1) / s + scroll_.y - top});
+    client_.Paint(canvas,
+                  {left, top, (d.right + s - 1) / s + scroll_.x - left, (d.bottom + s - 1) / s + scroll_.y - top});
   }
   GdiFlush();
   const RECT& d = paint.rcPaint;

@@ -21,9 +21,9 @@ TEST(Canvas, FillsInLogicalPixels) {
 // system's own scheme says.
 TEST(Canvas, ColoursResolveToTheStandardScheme) {
   const std::pair<TColor, std::uint32_t> cases[] = {
-      {clRed, 0xFFFF0000u},         {clLime, 0xFF00FF00u},        {clAqua, 0xFF00FFFFu},
-      {clGray, 0xFF808080u},        {0x00123456, 0xFF563412u},    {clWindowFrame, 0xFF000000u},
-      {clWindowText, 0xFF000000u},  {clBtnFace, 0xFFC0C0C0u},     {clWindow, 0xFFFFFFFFu},
+      {clRed, 0xFFFF0000u},        {clLime, 0xFF00FF00u},     {clAqua, 0xFF00FFFFu},
+      {clGray, 0xFF808080u},       {0x00123456, 0xFF563412u}, {clWindowFrame, 0xFF000000u},
+      {clWindowText, 0xFF000000u}, {clBtnFace, 0xFFC0C0C0u},  {clWindow, 0xFFFFFFFFu},
   };
   for (const auto& [colour, pixel] : cases) EXPECT_EQ(PixelOf(colour), pixel) << std::hex << colour;
 }

@@ -75,7 +75,8 @@ TEST(Pictures, JpegsAreDecodedWhileBuilding) {
 }
 
 TEST(Pictures, BytesThatAreNoBitmapAreRefused) {
-  for (const std::string& bytes : {std::string(), std::string("BM"), std::string(60, 'x'), std::string(*ResourceBytes("Unit1.form"))})
+  for (const std::string& bytes :
+       {std::string(), std::string("BM"), std::string(60, 'x'), std::string(*ResourceBytes("Unit1.form"))})
     EXPECT_THROW(DecodeBitmap(bytes), EWin32Error);
   const std::string truncated(ResourceBytes("splash.bmp")->substr(0, 54 + 1500 * 10));
   EXPECT_THROW(DecodeBitmap(truncated), EWin32Error);
