@@ -11,7 +11,6 @@ add_link_options(-municode)
 add_compile_definitions(WINVER=0x0A00 _WIN32_WINNT=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
 
 add_subdirectory(platform/core)
-add_subdirectory(platform/backend)
 add_subdirectory(platform/win32)
 add_subdirectory(assets)
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the layer asks of the system it runs on: one native window per form, a canvas to draw a
-// form's controls on, timers, the event loop, a popup menu, a message box, the left button, the
-// display's frame clock, and the monitors. Nothing here names a toolkit or a window system; a
-// backend (platform/qt/, platform/win32/) implements it, and one function chooses which.
+// What the layer will ask of the system it runs on beyond timers, posted calls, menus and error
+// boxes (Backend.h): one native window per form, a canvas to draw a form's controls on, the
+// event loop and a nested modal loop, the left button, the display's frame clock, the monitors
+// and the embedded assets. A draft for review: the Win32 backend implements it, and the parts
+// the layer takes are to join TBackend. Nothing here names a toolkit or a window system.
 
 #include "core/Types.h"
 
@@ -165,8 +166,5 @@ public:
   // The embedded asset of that file name (a definition, a picture, a font), or nullopt.
   virtual std::optional<std::string_view> Asset(std::string_view name) const = 0;
 };
-
-// The backend of this build, made on first use.
-Backend& TheBackend();
 
 } // namespace backend
