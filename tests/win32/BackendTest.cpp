@@ -35,8 +35,18 @@ TEST(Loop, AModalLoopRunsTimersAndPostedWorkUntilDone) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
-TEST(Pointer, TheLeftButtonIsUpWhenNothingPressesIt) {
+// The state is the device's, not the queue's: it changes with the input sent, before any
+// message about it has been read.
+TEST(Pointer, TheLeftButtonsStateIsReadWhenAsked) {
   Win32Backend backend;
+  EXPECT_FALSE(backend.LeftButtonDown());
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+  EXPECT_TRUE(backend.LeftButtonDown());
+  input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
   EXPECT_FALSE(backend.LeftButtonDown());
 }
 
