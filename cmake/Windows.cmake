@@ -1,0 +1,20 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows configuration, cross-built with cmake/mingw-w64-x86_64.cmake: the layer's parts that
+# need no toolkit, the Win32 backend, the resources, and their tests under wine.
+enable_language(RC)
+set(TABULA_APP_ID org.tabula.Tabula)
+option(TABULA_BUILD_TESTS "Build the Windows tests" ON)
+
+add_compile_options(-Wall -Wextra -municode)
+add_link_options(-municode)
+# Windows 10's API (per-monitor scales); no min and max macros; the wide-character functions.
+add_compile_definitions(WINVER=0x0A00 _WIN32_WINNT=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
+
+add_subdirectory(platform/core)
+add_subdirectory(platform/win32)
+add_subdirectory(assets)
+
+enable_testing()
+if(TABULA_BUILD_TESTS)
+  add_subdirectory(tests/win32)
+endif()
