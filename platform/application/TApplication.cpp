@@ -5,9 +5,9 @@
 #include "drawing/TFont.h"
 #include "drawing/TPicture.h"
 #include "forms/TForm.h"
-#include "system/Display.h"
-#include "system/FirstFrame.h"
-#include "system/WindowSystem.h"
+#include "qt/Display.h"
+#include "qt/FirstFrame.h"
+#include "qt/WindowSystem.h"
 
 #include <QApplication>
 #include <QDir>

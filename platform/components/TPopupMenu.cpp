@@ -3,7 +3,7 @@
 
 #include "components/TMenuItem.h"
 
-#include "system/Touch.h"
+#include "qt/Touch.h"
 
 #include <QAction>
 #include <QMenu>

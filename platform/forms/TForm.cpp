@@ -8,8 +8,8 @@
 #include "drawing/Colors.h"
 #include "drawing/TPicture.h"
 #include "forms/Kinds.h"
-#include "system/FirstFrame.h"
-#include "system/WindowSystem.h"
+#include "qt/FirstFrame.h"
+#include "qt/WindowSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -253,7 +253,6 @@ void TForm::FollowScreen() {
   if (windowState_ != wsMaximized || !isVisible()) return;
   const QRect area = ScreenArea();
   if (geometry() != area) setGeometry(area);
-  WindowSystem().Flush();
 }
 
 void TForm::RestackAll() {
@@ -265,7 +264,7 @@ void TForm::RestackAll() {
   std::erase_if(order, [](const QPointer<TForm>& f) { return !f; });
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* form = dynamic_cast<TForm*>(w); form && form->keptBelow_ && form->isVisible()) {
-      system.KeepBelowWhenMapped(form->windowHandle());
+      system.KeepBelow(form->windowHandle());
       form->lower();
     }
   TForm* top = nullptr;
@@ -276,7 +275,6 @@ void TForm::RestackAll() {
     }
   // A window manager that takes over lifts the window it makes active.
   if (top) top->activateWindow();
-  system.Flush();
 }
 
 void TForm::TakeTaskBar() {
@@ -348,7 +346,6 @@ void TForm::ConfirmFullScreen() {
   if (fullScreenReminders_ <= 0) return;
   --fullScreenReminders_;
   WindowSystem().ConfirmFullScreen(windowHandle(), geometry() != ScreenArea());
-  WindowSystem().Flush();
 }
 
 void TForm::RemindFullScreenUnlessCovering() {
@@ -392,7 +389,7 @@ void TForm::ShowWhenBuilt() {
       visible_ = true;
       return;
     }
-    if (WindowSystem().CanMapBeneath()) {
+    if (WindowSystem().CanKeepBelow()) {
       visible_ = true;
       DeferUntilFirstFrame([self = QPointer<TForm>(this)] {
         if (self && self->visible_ && !self->isVisible()) self->MapBeneath();
@@ -411,11 +408,10 @@ void TForm::MapBeneath() {
   winId();
   // It lies under the main window from the start, and nothing of it is to be seen until then.
   SetCloaked(true);
-  WindowSystem().KeepBelowWhenMapped(windowHandle());
+  WindowSystem().KeepBelow(windowHandle());
   SetInTaskBar(false);
   keptBelow_ = true;
   MapWindow();
-  WindowSystem().Flush();
 }
 
 void TForm::Show() {
@@ -434,7 +430,6 @@ void TForm::Show() {
   std::vector<QPointer<TForm>>& order = ShownOrder();
   std::erase_if(order, [this](const QPointer<TForm>& f) { return !f || f == this; });
   order.emplace_back(this);
-  WindowSystem().Flush();
   UncoverFromMainForm();
 }
 
@@ -444,10 +439,7 @@ constexpr int kStackingPollMs = 100;
 // How long a window manager may take to carry out a raise before it counts as refused.
 constexpr int kStackingPolls = 6;
 
-void HideCovered(QWidget* main) {
-  main->hide();
-  WindowSystem().Flush();
-}
+void HideCovered(QWidget* main) { main->hide(); }
 
 // Waits for the window to reach the screen before the one below goes, so that nothing behind
 // both shows in between.
@@ -496,7 +488,6 @@ void TForm::Hide() {
   hide();
   // What this window covered is seen again.
   if (TForm* shown = Topmost()) shown->SetCloaked(false);
-  WindowSystem().Flush();
 }
 
 TModalResult TForm::ShowModal() {
