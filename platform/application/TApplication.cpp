@@ -5,9 +5,9 @@
 #include "drawing/TFont.h"
 #include "drawing/TPicture.h"
 #include "forms/TForm.h"
-#include "system/Display.h"
-#include "system/FirstFrame.h"
-#include "system/WindowSystem.h"
+#include "qt/Display.h"
+#include "qt/FirstFrame.h"
+#include "qt/WindowSystem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +68,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   QGuiApplication::setDesktopFileName(QStringLiteral(TABULA_APP_ID));
   Application = this;
   SetDispatchHook(this);
+  TForm::FindMainFormWith([this] { return MainForm(); });
   if (const std::string notice = WindowSystem().Limits(); !notice.empty())
     std::fprintf(stderr, "tabula: %s\n", notice.c_str());
 }
@@ -75,7 +76,10 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
 TApplication::~TApplication() {
   DestroyComponents();
   if (DispatchHook() == this) SetDispatchHook(nullptr);
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    TForm::FindMainFormWith(nullptr);
+  }
   errorBox_.reset();
   qt_.reset();
 }

@@ -5,7 +5,7 @@
 #include "controls/StillCursors.h"
 #include "core/Dispatch.h"
 #include "drawing/TPicture.h"
-#include "system/WindowSystem.h"
+#include "qt/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

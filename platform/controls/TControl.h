@@ -4,7 +4,7 @@
 #include "core/TComponent.h"
 #include "core/Types.h"
 #include "definitions/PropertyTable.h"
-#include "system/Touch.h"
+#include "qt/Touch.h"
 
 #include <QCursor>
 #include <QWidget>

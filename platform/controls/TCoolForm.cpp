@@ -4,8 +4,8 @@
 #include "controls/TWindowFrame.h"
 #include "graphics/RegionData.h"
 #include "qt/Convert.h"
-#include "system/Touch.h"
-#include "system/WindowSystem.h"
+#include "qt/Touch.h"
+#include "qt/WindowSystem.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -59,7 +59,6 @@ void TCoolForm::ApplyRegion() {
   else
     top->clearMask();
   ApplyNativeRegion(top);
-  WindowSystem().Flush();
 }
 
 void TCoolForm::ApplyNativeRegion(QWidget* top) {

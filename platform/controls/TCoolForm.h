@@ -3,7 +3,7 @@
 
 #include "controls/TControl.h"
 #include "drawing/TPicture.h"
-#include "system/WindowDrag.h"
+#include "qt/WindowDrag.h"
 
 #include <QImage>
 #include <QPoint>

@@ -2,7 +2,7 @@
 #include "controls/TLabel.h"
 
 #include "drawing/Colors.h"
-#include "system/FirstFrame.h"
+#include "qt/FirstFrame.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "drawing/Bevel.h"
 #include "drawing/Colors.h"
 
-#include "system/Touch.h"
+#include "qt/Touch.h"
 
 #include <QEnterEvent>
 #include <QPainter>

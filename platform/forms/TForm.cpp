@@ -8,9 +8,15 @@
 #include "drawing/Colors.h"
 #include "drawing/TPicture.h"
 #include "forms/Kinds.h"
+#include "qt/Backdrop.h"
 #include "qt/Convert.h"
-#include "system/FirstFrame.h"
-#include "system/WindowSystem.h"
+#include "qt/FullScreen.h"
+#include "qt/MapBeneath.h"
+#include "qt/RaiseFallback.h"
+#include "qt/RepaintPacer.h"
+#include "qt/Stacking.h"
+#include "qt/TopLevel.h"
+#include "qt/WindowSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,17 +47,23 @@ public:
 // its definition calls it is its role.
 const QString kProgramName = QStringLiteral("Tabula");
 
-// The windows shown, the one shown last at the end, so that they can be stacked again when a
-// window manager goes or another one takes over.
-std::vector<QPointer<TForm>>& ShownOrder() {
-  static std::vector<QPointer<TForm>> order;
-  return order;
+std::function<TForm*()>& MainFormSource() {
+  static std::function<TForm*()> source;
+  return source;
 }
 
 } // namespace
 
+void TForm::FindMainFormWith(std::function<TForm*()> source) { MainFormSource() = std::move(source); }
+
+TForm* TForm::MainForm() { return MainFormSource() ? MainFormSource()() : nullptr; }
+
 TForm::TForm(TComponent* owner, const char* kind, const char* definition)
-    : QWidget(nullptr), TComponent(owner), kind_(kind), definition_(definition) {
+    : QWidget(nullptr), TComponent(owner), kind_(kind), definition_(definition),
+      top_(std::make_unique<TTopLevel>(this, [this] { return windowState_ == wsMaximized; })),
+      fullScreen_(std::make_unique<TFullScreenConfirmation>(top_.get())),
+      backdrop_(std::make_unique<TBackdrop>(top_.get())),
+      pacer_(std::make_unique<TRepaintPacer>(this, [this] { TStacking::CameOnScreen(top_.get()); })) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -68,12 +80,7 @@ TForm::TForm(TComponent* owner, const char* kind, const char* definition)
   SetColor(clBtnFace);
   setWindowTitle(kProgramName);
   WindowSystem().OnScreenChange(this, [this] { FollowScreen(); });
-  // The windows are stacked again together, once for all of them.
-  static QPointer<QObject> restacking;
-  if (restacking != qApp) {
-    restacking = qApp;
-    WindowSystem().OnWindowManagerChange(qApp, [] { RestackAll(); });
-  }
+  TStacking::FollowWindowManager();
 }
 
 TForm::~TForm() {
@@ -164,13 +171,6 @@ void TForm::UpdateExtent() {
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
-  if (confirmingFullScreen_ && watched == windowHandle() && event->type() == QEvent::Expose &&
-      windowHandle()->isExposed()) {
-    confirmingFullScreen_ = false;
-    watched->removeEventFilter(this);
-    fullScreenReminders_ = kFullScreenReminders;
-    ConfirmFullScreen();
-  }
   if (watched == client_ && event->type() == QEvent::Resize)
     for (TComponent* c : Components())
       if (auto* control = dynamic_cast<TControl*>(c); control && control->Align() == alClient)
@@ -243,10 +243,7 @@ void TForm::PlaceOnFirstShow() {
     move(restored_.topLeft());
 }
 
-QRect TForm::ScreenArea() {
-  const QScreen* s = WindowSystem().ScreenForNewWindow();
-  return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
+QRect TForm::ScreenArea() { return WindowSystem().ScreenAreaForNewWindow(); }
 
 void TForm::FollowScreen() {
   // A full-screen window covers the screen as it is now, with or without a window manager to
@@ -254,114 +251,6 @@ void TForm::FollowScreen() {
   if (windowState_ != wsMaximized || !isVisible()) return;
   const QRect area = ScreenArea();
   if (geometry() != area) setGeometry(area);
-  WindowSystem().Flush();
-}
-
-void TForm::RestackAll() {
-  // A window manager that goes leaves the windows in any order, and one that takes over may
-  // stack them as it likes: they are put back as they were, each window shown last on top and
-  // those kept beneath below them all.
-  TWindowSystem& system = WindowSystem();
-  std::vector<QPointer<TForm>>& order = ShownOrder();
-  std::erase_if(order, [](const QPointer<TForm>& f) { return !f; });
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* form = dynamic_cast<TForm*>(w); form && form->keptBelow_ && form->isVisible()) {
-      system.KeepBelowWhenMapped(form->windowHandle());
-      form->lower();
-    }
-  TForm* top = nullptr;
-  for (const QPointer<TForm>& form : order)
-    if (form && form->isVisible() && !form->keptBelow_) {
-      form->raise();
-      top = form;
-    }
-  // A window manager that takes over lifts the window it makes active.
-  if (top) top->activateWindow();
-  system.Flush();
-}
-
-void TForm::TakeTaskBar() {
-  // The window switcher offers one window of the program: the one last brought to the front,
-  // not a window it owns.
-  if (windowModality() != Qt::NonModal) return;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* form = dynamic_cast<TForm*>(w); form && form != this) form->SetInTaskBar(false);
-  SetInTaskBar(true);
-}
-
-void TForm::SetInTaskBar(bool shown) {
-  // Each change costs the window system's round trips, and start-up shows the main window while
-  // nothing has changed yet.
-  if (shown == inTaskBar_ || !windowHandle()) return;
-  inTaskBar_ = shown;
-  WindowSystem().SetInTaskBar(windowHandle(), shown);
-}
-
-TForm* TForm::Topmost() {
-  const std::vector<QPointer<TForm>>& order = ShownOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if (*it && (*it)->isVisible() && !(*it)->keptBelow_) return *it;
-  return nullptr;
-}
-
-void TForm::SetCloaked(bool cloaked) {
-  if (cloaked == cloaked_ || !windowHandle()) return;
-  if (WindowSystem().Cloak(windowHandle(), cloaked)) cloaked_ = cloaked;
-}
-
-void TForm::KeepBackdrop() {
-  // A window manager that comes or goes takes the windows off the screen and puts them back, and
-  // what was under them shows until the program draws them again. The window system is given the
-  // window's look to show by itself meanwhile: its first one as soon as it is drawn, and later
-  // ones once the window has stopped changing, so that a roll or a drag costs nothing more.
-  if (windowState_ != wsMaximized || backdropRefused_ || !WindowSystem().KeepsBackdrops()) return;
-  if (!backdrop_) {
-    backdrop_ = new QTimer(this);
-    backdrop_->setSingleShot(true);
-    connect(backdrop_, &QTimer::timeout, this, [this] {
-      if (!isVisible() || cloaked_ || !windowHandle() || !windowHandle()->isExposed()) return;
-      hasBackdrop_ = WindowSystem().SetBackdrop(windowHandle(), grab().toImage());
-      // A window whose pixels the server cannot take as they are is drawn as before, and its
-      // look is not taken again at every paint.
-      backdropRefused_ = !hasBackdrop_;
-    });
-  }
-  backdrop_->start(hasBackdrop_ ? kBackdropStillMs : 0);
-}
-
-void TForm::CameOnScreen() {
-  // A full-screen window in front hides every other full-screen window of the program, which it
-  // covers: those are left out of the screen's picture once it is seen itself, so that no window
-  // manager that comes, goes or takes over can bring one of them up in front of it, not even for
-  // the moment before the program stacks them again. Its own paint for this expose goes out
-  // first.
-  if (windowState_ != wsMaximized || Topmost() != this) return;
-  QTimer::singleShot(0, this, [this] {
-    if (Topmost() != this || !windowHandle() || !windowHandle()->isExposed()) return;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* form = dynamic_cast<TForm*>(w);
-          form && form != this && form->isVisible() && form->windowState_ == wsMaximized)
-        form->SetCloaked(true);
-  });
-}
-
-void TForm::ConfirmFullScreen() {
-  if (fullScreenReminders_ <= 0) return;
-  --fullScreenReminders_;
-  WindowSystem().ConfirmFullScreen(windowHandle(), geometry() != ScreenArea());
-  WindowSystem().Flush();
-}
-
-void TForm::RemindFullScreenUnlessCovering() {
-  // A window manager that missed the state may miss the first reminder as well, and shows so by
-  // placing the window as an ordinary one: each such answer of its own is met with the request
-  // again, until the window covers its screen. No clock is involved, so a busy machine that
-  // delays the window manager delays the reminder with it.
-  if (fullScreenReminders_ <= 0 || !isVisible() || windowState_ != wsMaximized) return;
-  if (geometry() == ScreenArea())
-    fullScreenReminders_ = 0;
-  else
-    ConfirmFullScreen();
 }
 
 void TForm::MapWindow() {
@@ -371,10 +260,7 @@ void TForm::MapWindow() {
     // Not showFullScreen(), which activates the window as well: Show() does so itself.
     setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
     show();
-    if (QWindow* handle = windowHandle(); handle && !confirmingFullScreen_) {
-      confirmingFullScreen_ = true;
-      handle->installEventFilter(this);
-    }
+    fullScreen_->Shown();
   } else {
     PlaceOnFirstShow();
     show();
@@ -382,122 +268,33 @@ void TForm::MapWindow() {
 }
 
 void TForm::ShowWhenBuilt() {
-  // A window built visible at start-up lies under the main window, which is shown after it.
-  // Where the window manager can map a window beneath the others, this one is mapped once the
-  // main window's first frame is on screen, so that the first frame waits for one window, not
-  // two. To the program it is visible from now on.
-  // Where a window mapped later need not lie above it, it waits unmapped until it is next shown:
-  // mapped now and taken away again before the main window comes, it may stay on screen.
-  if (!endProgram_ && HoldingWorkUntilFirstFrame()) {
-    if (!WindowSystem().ShowsLaterWindowsAbove()) {
-      visible_ = true;
-      return;
-    }
-    if (WindowSystem().CanMapBeneath()) {
-      visible_ = true;
-      DeferUntilFirstFrame([self = QPointer<TForm>(this)] {
-        if (self && self->visible_ && !self->isVisible()) self->MapBeneath();
-      });
-      return;
-    }
+  // To the program a window left to start-up is visible from now on.
+  const auto wanted = [self = QPointer<TForm>(this)] { return self && self->visible_; };
+  if (this != MainForm() && LeaveToStartUp(top_.get(), wanted, [this] { MapWindow(); })) {
+    visible_ = true;
+    return;
   }
   Show();
-}
-
-void TForm::MapBeneath() {
-  // Left unfocused, which the toolkit settles when it makes the native window: keys meant for
-  // the window on top must not reach one hidden under it, and a window manager lifts a focused
-  // full-screen window over all others. Showing the window later activates it in so many words.
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  winId();
-  // It lies under the main window from the start, and nothing of it is to be seen until then.
-  SetCloaked(true);
-  WindowSystem().KeepBelowWhenMapped(windowHandle());
-  SetInTaskBar(false);
-  keptBelow_ = true;
-  MapWindow();
-  WindowSystem().Flush();
 }
 
 void TForm::Show() {
   visible_ = true;
   winId();
-  SetCloaked(false);
-  if (keptBelow_) {
-    keptBelow_ = false;
-    WindowSystem().StopKeepingBelow(windowHandle());
-  }
-  TakeTaskBar();
+  top_->SetCloaked(false);
+  top_->StopKeepingBelow();
+  TStacking::TakeTaskBar(top_.get());
   MapWindow();
   // Under a window manager raising alone leaves a full-screen window below the active one.
   activateWindow();
   raise();
-  std::vector<QPointer<TForm>>& order = ShownOrder();
-  std::erase_if(order, [this](const QPointer<TForm>& f) { return !f || f == this; });
-  order.emplace_back(this);
-  WindowSystem().Flush();
-  UncoverFromMainForm();
-}
-
-namespace {
-
-constexpr int kStackingPollMs = 100;
-// How long a window manager may take to carry out a raise before it counts as refused.
-constexpr int kStackingPolls = 6;
-
-void HideCovered(QWidget* main) {
-  main->hide();
-  WindowSystem().Flush();
-}
-
-// Waits for the window to reach the screen before the one below goes, so that nothing behind
-// both shows in between.
-void HideWhenExposed(QPointer<QWidget> shown, QPointer<QWidget> main, int polls) {
-  if (!shown || !main || !shown->isVisible() || !main->isVisible()) return;
-  if ((shown->windowHandle() && shown->windowHandle()->isExposed()) || polls <= 0) {
-    HideCovered(main);
-    return;
-  }
-  QTimer::singleShot(kStackingPollMs / 2, shown, [shown, main, polls] { HideWhenExposed(shown, main, polls - 1); });
-}
-
-void HideUnlessRaised(QPointer<QWidget> shown, QPointer<QWidget> main, int polls) {
-  if (!shown || !main || !shown->isVisible() || !main->isVisible()) return;
-  // Without an answer the raise is trusted.
-  if (WindowSystem().RaiseHeld(shown->windowHandle(), main->windowHandle()) != TRaise::Refused) return;
-  if (polls <= 0) {
-    HideCovered(main);
-    return;
-  }
-  QTimer::singleShot(kStackingPollMs, shown, [shown, main, polls] { HideUnlessRaised(shown, main, polls - 1); });
-}
-
-} // namespace
-
-void TForm::UncoverFromMainForm() {
-  // A window shown over the main window must be seen. Where the window system leaves it below,
-  // the main window, which it covers, is hidden instead: to the eye nothing else
-  // changes, and the program still ends only when the main window is closed.
-  TForm* main = nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* form = dynamic_cast<TForm*>(w); form && form->endProgram_) main = form;
-  if (!main || main == this || !main->isVisible() || !mask().isEmpty()) return;
-  // A full-screen window covers the main window as meant, wherever the window manager put that.
-  if (!isFullScreen() && !frameGeometry().contains(main->frameGeometry())) return;
-  if (!WindowSystem().CanRaiseOwnWindows())
-    HideWhenExposed(this, main, 2 * kStackingPolls);
-  else
-    QTimer::singleShot(kStackingPollMs, this, [shown = QPointer<QWidget>(this), main = QPointer<QWidget>(main)] {
-      HideUnlessRaised(shown, main, kStackingPolls);
-    });
+  TStacking::Shown(top_.get());
+  UncoverFromMainWindow(this, MainForm());
 }
 
 void TForm::Hide() {
   visible_ = false;
   hide();
-  // What this window covered is seen again.
-  if (TForm* shown = Topmost()) shown->SetCloaked(false);
-  WindowSystem().Flush();
+  TStacking::Hidden();
 }
 
 TModalResult TForm::ShowModal() {
@@ -535,113 +332,27 @@ void TForm::Close() {
   }
 }
 
-namespace {
-
-bool IsInput(QEvent::Type type) {
-  switch (type) {
-  case QEvent::MouseButtonPress:
-  case QEvent::MouseButtonRelease:
-  case QEvent::MouseButtonDblClick:
-  case QEvent::MouseMove:
-  case QEvent::Wheel:
-  case QEvent::KeyPress:
-  case QEvent::KeyRelease:
-  case QEvent::TouchBegin:
-  case QEvent::TouchUpdate:
-  case QEvent::TouchEnd:
-  case QEvent::TouchCancel:
-  case QEvent::TabletPress:
-  case QEvent::TabletMove:
-  case QEvent::TabletRelease:
-  case QEvent::Enter:
-  case QEvent::Leave:
-  // What the window system uncovered it needs at once, whatever the frame clock says.
-  case QEvent::Expose: return true;
-  default: return false;
-  }
-}
-
-} // namespace
-
-// Sees every input event on its way to the window's controls, and every expose.
-class TForm::TInputWatch : public QObject {
-public:
-  explicit TInputWatch(TForm* form) : QObject(form), form_(form) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (IsInput(event->type())) form_->InputCame();
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) form_->CameOnScreen();
-    return false;
-  }
-
-private:
-  TForm* form_;
-};
-
-// When to draw. What the player does is drawn at once: a dragged piece or a pressed button is
-// on screen as soon as the X server has the image, the way a plain toolkit program draws it. The
-// toolkit's own image transfer already waits for the window system before it draws over an
-// image still being read, and every input event that came meanwhile is handled before the next
-// repaint, so changes gather there by themselves. What a timer changes with no input behind it
-// (a roll's 1 ms ticks) is paced by the display: the first change after a pause is drawn at once,
-// and the ones after it go out together as the display begins its next frame, so a roll draws no
-// more often than the screen shows. No clock of the program's own is involved; where the window
-// system has no frame clock to offer, every change is drawn at once.
+// The repaint pacer decides when the window draws.
 bool TForm::event(QEvent* event) {
   switch (event->type()) {
   case QEvent::UpdateRequest: {
-    if (!inputSinceFrame_ && frameClockRunning_) {
-      frameHeld_ = true;
-      return true;
-    }
-    const bool paced = !inputSinceFrame_;
-    inputSinceFrame_ = false;
+    if (pacer_->HoldUpdate()) return true;
     const bool handled = QWidget::event(event);
-    if (paced) AskForNextFrame();
-    KeepBackdrop();
+    pacer_->Drawn();
+    backdrop_->Drawn();
     return handled;
   }
   case QEvent::Show:
   case QEvent::WinIdChange:
-    if (QWindow* window = windowHandle()) {
-      if (!inputWatch_) inputWatch_ = new TInputWatch(this);
-      window->installEventFilter(inputWatch_);
-    }
+    if (QWindow* window = windowHandle()) pacer_->Watch(window);
     [[fallthrough]];
-  case QEvent::Hide:
-    // A window shown again or made anew waits for no frame.
-    ++frameSerial_;
-    NextFrameBegan();
-    break;
+  case QEvent::Hide: pacer_->Restart(); break;
   case QEvent::Move:
   case QEvent::Resize:
-  case QEvent::WindowStateChange: RemindFullScreenUnlessCovering(); break;
+  case QEvent::WindowStateChange: fullScreen_->Placed(); break;
   default: break;
   }
   return QWidget::event(event);
-}
-
-void TForm::AskForNextFrame() {
-  const unsigned serial = ++frameSerial_;
-  frameClockRunning_ = WindowSystem().AtNextFrame(windowHandle(), [form = QPointer<TForm>(this), serial] {
-    if (form && form->frameSerial_ == serial) form->NextFrameBegan();
-  });
-}
-
-void TForm::NextFrameBegan() {
-  frameClockRunning_ = false;
-  ReleaseHeldFrame();
-}
-
-void TForm::InputCame() {
-  inputSinceFrame_ = true;
-  ReleaseHeldFrame();
-}
-
-void TForm::ReleaseHeldFrame() {
-  if (!frameHeld_) return;
-  // The toolkit sends no further request while it takes the held one for pending.
-  frameHeld_ = false;
-  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 void TForm::closeEvent(QCloseEvent* event) {

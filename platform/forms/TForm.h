@@ -10,12 +10,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 class QEventLoop;
 class QScrollArea;
 class QTimer;
+class TBackdrop;
 class TFormMembers;
+class TFullScreenConfirmation;
+class TRepaintPacer;
+class TTopLevel;
 
 enum class TWindowState { wsNormal, wsMaximized, wsMinimized };
 using enum TWindowState;
@@ -48,6 +53,8 @@ public:
   void SetModalResult(TModalResult result);
   // Makes Close end the program; the application object does this for its main window.
   void SetEndsProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
+  // Where the forms find the main window: the application object, which holds it, says so.
+  static void FindMainFormWith(std::function<TForm*()> source);
 
   TBorderStyle BorderStyle() const override { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style) override;
@@ -114,24 +121,10 @@ private:
   void UpdateExtent();
   void ShowWhenBuilt();
   void MapWindow();
-  void MapBeneath();
   void PlaceOnFirstShow();
-  void UncoverFromMainForm();
-  void AskForNextFrame();
-  void NextFrameBegan();
-  void InputCame();
-  void ReleaseHeldFrame();
   void FollowScreen();
-  void ConfirmFullScreen();
-  void RemindFullScreenUnlessCovering();
-  void TakeTaskBar();
-  void SetInTaskBar(bool shown);
-  void SetCloaked(bool cloaked);
-  void KeepBackdrop();
-  void CameOnScreen();
-  static TForm* Topmost();
+  static TForm* MainForm();
   static QRect ScreenArea();
-  static void RestackAll();
 
   std::function<void()> endProgram_;
   const char* kind_;
@@ -151,29 +144,10 @@ private:
   bool visible_ = false;
   bool visibleOnBuild_ = false;
   bool placed_ = false;
-  // Mapped beneath the other windows at start-up, until it is next shown.
-  bool keptBelow_ = false;
-  // Whether the window stands in the task bar, as every window does until told otherwise.
-  bool inTaskBar_ = true;
-  // Left out of what the screen shows while another full-screen window of the program covers it.
-  bool cloaked_ = false;
-  // What the window system shows of a full-screen window by itself, taken once the window has
-  // been still for a while after it was drawn.
-  QTimer* backdrop_ = nullptr;
-  bool hasBackdrop_ = false;
-  bool backdropRefused_ = false;
-  static constexpr int kBackdropStillMs = 500;
-  // Shown full screen, until it is first on screen; then asked again each time the window manager
-  // answers with a place that does not cover the screen, a few times at most.
-  bool confirmingFullScreen_ = false;
-  int fullScreenReminders_ = 0;
-  static constexpr int kFullScreenReminders = 8;
-  // When to draw: whether input has come since the last frame, whether a frame of the display
-  // is awaited and which, and whether a repaint waits for it.
-  class TInputWatch;
-  TInputWatch* inputWatch_ = nullptr;
-  bool inputSinceFrame_ = false;
-  bool frameClockRunning_ = false;
-  bool frameHeld_ = false;
-  unsigned frameSerial_ = 0;
+  // How the window meets the window manager: its state there, the confirmation of its full
+  // screen, the look the window system keeps of it, and when it draws.
+  std::unique_ptr<TTopLevel> top_;
+  std::unique_ptr<TFullScreenConfirmation> fullScreen_;
+  std::unique_ptr<TBackdrop> backdrop_;
+  std::unique_ptr<TRepaintPacer> pacer_;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/QtBackend.h"
 
-#include "system/Touch.h"
+#include "qt/Touch.h"
 
 #include <QAction>
 #include <QApplication>

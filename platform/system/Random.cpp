@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/Random.h"
 
-#include <QDateTime>
-#include <QTime>
+#include <chrono>
 
 std::uint32_t RandSeed = 0;
 
@@ -11,8 +10,11 @@ std::uint32_t SeedForTimeOfDay(int hour, int minute, int second, int millisecond
 }
 
 void Randomize() {
-  const QTime now = QDateTime::currentDateTimeUtc().time();
-  RandSeed = SeedForTimeOfDay(now.hour(), now.minute(), now.second(), now.msec());
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const hh_mm_ss time(duration_cast<milliseconds>(now - floor<days>(now)));
+  RandSeed = SeedForTimeOfDay(int(time.hours().count()), int(time.minutes().count()), int(time.seconds().count()),
+                              int(time.subseconds().count()));
 }
 
 std::uint32_t Random(std::uint32_t range) {

@@ -8,8 +8,8 @@
 #include "definitions/DefinitionTree.h"
 #include "drawing/TFont.h"
 #include "drawing/TPicture.h"
+#include "qt/FirstFrame.h"
 #include "splash/Unit2.h"
-#include "system/FirstFrame.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -17,7 +17,7 @@ import re
 import sys
 import tempfile
 
-NEUTRAL = ["core", "graphics", "definitions", "backend", "components"]
+NEUTRAL = ["core", "graphics", "system", "definitions", "backend", "components"]
 BACKENDS = ["qt", "win32"]
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
 

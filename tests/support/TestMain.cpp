@@ -5,7 +5,7 @@
 
 #include "application/TApplication.h"
 #include "forms/TForm.h"
-#include "system/FirstFrame.h"
+#include "qt/FirstFrame.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application/TApplication.h"
-#include "system/FirstFrame.h"
+#include "qt/FirstFrame.h"
 
 #include "Polling.h"
 

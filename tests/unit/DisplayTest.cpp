@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "system/Display.h"
+#include "qt/Display.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

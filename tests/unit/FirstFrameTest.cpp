@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "system/FirstFrame.h"
+#include "qt/FirstFrame.h"
 
 #include "Polling.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "system/WindowSystem.h"
+#include "qt/WindowSystem.h"
 
 #include <QScreen>
 #include <QWindow>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/StillCursors.h"
 #include "controls/TControl.h"
-#include "system/WindowSystem.h"
+#include "qt/WindowSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "definitions/FormMembers.h"
 #include "forms/TForm.h"
-#include "system/XConnection.h"
+#include "qt/x11/XConnection.h"
 
 #include "Polling.h"
 

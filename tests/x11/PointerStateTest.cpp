@@ -2,8 +2,8 @@
 // The pointer's button state as the X server has it, asked again and again as a drag does,
 // while the buttons are pressed and released from outside the program.
 
-#include "system/PointerState.h"
 #include "Polling.h"
+#include "qt/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -23,7 +23,7 @@ void Input(const char* action, int button) {
 
 bool LeftDown() {
   bool known = false;
-  const bool down = QueryLeftButtonDown(known);
+  const bool down = WindowSystem().LeftButtonDown(known);
   EXPECT_TRUE(known);
   return down;
 }

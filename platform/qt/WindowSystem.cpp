@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "system/WindowSystem.h"
+#include "qt/WindowSystem.h"
 
-#include "system/WindowSystems.h"
+#include "qt/ChooseWindowSystem.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,6 +17,11 @@ TRaise TWindowSystem::RaiseHeld(const QWindow*, const QWindow*) const { return T
 bool TWindowSystem::WindowOrigin(const QWindow*, QPoint&) const { return false; }
 
 QScreen* TWindowSystem::ScreenForNewWindow() const { return QGuiApplication::primaryScreen(); }
+
+QRect TWindowSystem::ScreenAreaForNewWindow() const {
+  const QScreen* s = ScreenForNewWindow();
+  return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
 
 QSize TWindowSystem::FirstPaintPixels(const QWindow* window, const QSize& size) {
   const QScreen* screen = window ? window->screen() : nullptr;
@@ -83,14 +88,6 @@ std::unique_ptr<TWindowSystem>& Chosen() {
   return chosen;
 }
 
-std::unique_ptr<TWindowSystem> Choose() {
-  const QString name = QGuiApplication::platformName();
-  if (name == QLatin1String("xcb")) return NewXcbWindowSystem();
-  if (name.startsWith(QLatin1String("wayland"))) return NewWaylandWindowSystem();
-  if (name == QLatin1String("offscreen")) return NewOffscreenWindowSystem();
-  return std::make_unique<TWindowSystem>();
-}
-
 } // namespace
 
 TWindowSystem& WindowSystem() {
@@ -98,7 +95,7 @@ TWindowSystem& WindowSystem() {
   std::unique_ptr<TWindowSystem>& chosen = Chosen();
   if (chosen) return *chosen;
   if (!qGuiApp) return beforeTheToolkit;
-  chosen = Choose();
+  chosen = ChooseWindowSystem(QGuiApplication::platformName().toStdString()).open();
   // It lives as long as the toolkit's application, whose connection it uses.
   qAddPostRoutine([] { Chosen().reset(); });
   return *chosen;

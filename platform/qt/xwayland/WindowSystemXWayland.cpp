@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "system/WindowSystemX11.h"
+#include "qt/xwayland/WindowSystemXWayland.h"
 
-#ifdef TABULA_HAVE_XCB
+#include "qt/x11/WindowSystemX11.h"
+
+#include <QtGlobal>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -32,7 +39,7 @@ public:
   }
   bool ShowsLaterWindowsAbove() const override { return Manager() == TManager::Other; }
   // The window manager is the compositor's, and the order it shows need not be the one it reports.
-  bool CanMapBeneath() const override { return false; }
+  bool CanKeepBelow() const override { return false; }
   // The compositor is the window manager for as long as the X server runs, so nothing restacks
   // the windows behind the program's back; and it need not honour a shape anyway.
   bool Cloak(QWindow*, bool) override { return false; }
@@ -69,4 +76,14 @@ std::unique_ptr<TWindowSystem> NewXWaylandWindowSystem(xcb_connection_t* connect
   return std::make_unique<TXWaylandWindowSystem>(connection);
 }
 
-#endif
+// A compositor names its X server in an extension of its own; for servers too old to have it, the
+// session says it is a Wayland one.
+bool InsideWaylandCompositor(xcb_connection_t* c) {
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
+  const char* name = "XWAYLAND";
+  xcb_query_extension_reply_t* reply =
+      xcb_query_extension_reply(c, xcb_query_extension(c, std::strlen(name), name), nullptr);
+  const bool present = reply && reply->present;
+  free(reply);
+  return present;
+}

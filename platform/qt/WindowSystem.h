@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "qt/NativePicture.h"
+
 #include <QList>
 #include <QPointer>
 #include <QRect>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +35,10 @@ enum class TWindowMoves {
 
 // The one place that knows which window system, compositor and window manager the program runs
 // under, and what each of them does. The rest of the layer asks it questions and has it carry
-// out the few requests the toolkit has no call for. There is one implementation per window
-// system (X11 proper, an X server inside a Wayland compositor, Wayland itself, and the
-// toolkit's offscreen platform), chosen once, the first time it is asked after the toolkit has
+// out the few requests the toolkit has no call for; it sends them, and the toolkit's own, by
+// itself. There is one implementation per window system (X11 proper, an X server inside a
+// Wayland compositor, Wayland itself, and the toolkit's offscreen platform), each in a folder of
+// its own, chosen once by ChooseWindowSystem, the first time it is asked after the toolkit has
 // opened its display. The defaults here are what a window system does that lets a program stack,
 // place and shape its own windows and says nothing of them.
 class TWindowSystem {
@@ -44,10 +48,6 @@ public:
   TWindowSystem& operator=(const TWindowSystem&) = delete;
   virtual ~TWindowSystem();
 
-  // Sends whatever requests the toolkit has queued. Requests made from a timer (raise,
-  // activate, shape) may otherwise wait for unrelated traffic.
-  virtual void Flush() {}
-
   // Whether a program may bring its own window over another one.
   virtual bool CanRaiseOwnWindows() const { return true; }
   // Whether a window mapped after another one lies above it until something else is raised, so
@@ -55,10 +55,12 @@ public:
   virtual bool ShowsLaterWindowsAbove() const { return true; }
   // Whether `raised`, brought to the front, now lies above `other`.
   virtual TRaise RaiseHeld(const QWindow* raised, const QWindow* other) const;
-  // Whether the window manager can map a window beneath the others and keep it there.
-  virtual bool CanMapBeneath() const { return false; }
-  // Asks the window manager to map the window, not mapped yet, beneath the others.
-  virtual void KeepBelowWhenMapped(QWindow*) {}
+  // Whether the window manager can keep a window beneath the others, from the moment it first
+  // comes on screen.
+  virtual bool CanKeepBelow() const { return false; }
+  // Asks the window manager to keep the window beneath the others, also when it is not on
+  // screen yet.
+  virtual void KeepBelow(QWindow*) {}
   // Lets the window come up among the others again.
   virtual void StopKeepingBelow(QWindow*) {}
   // Asks again for the full-screen state of a window that has just come on screen, for a window
@@ -104,8 +106,21 @@ public:
   // Whether a message box can be seen at all.
   virtual bool ShowsMessageBoxes() const { return true; }
 
+  // Whether the left pointer button is physically down right now, by the window system's own
+  // word rather than the last event; `known` is false when it cannot say.
+  virtual bool LeftButtonDown(bool& known) {
+    known = false;
+    return false;
+  }
+
+  // A picture the window system keeps and shows by itself inside a window (see TServerPicture);
+  // null where it cannot.
+  virtual std::unique_ptr<TNativePicture> NewServerPicture() { return nullptr; }
+
   // The screen a new full-screen or screen-centred window belongs on: the primary one.
   QScreen* ScreenForNewWindow() const;
+  // That screen's area, or a screen of 1024 by 768 where there is none.
+  QRect ScreenAreaForNewWindow() const;
 
   // Calls `next` once, later and from the event loop, when the display begins its next frame for
   // `window`, by the window system's own frame clock. False where it has none to offer; nothing is

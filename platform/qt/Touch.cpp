@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "system/Touch.h"
+#include "qt/Touch.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "system/ServerPicture.h"
+#include "qt/x11/ServerPictureX11.h"
 
-#include "system/XConnection.h"
+#include "qt/x11/XConnection.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#ifdef TABULA_HAVE_XCB
 #include <xcb/xcb.h>
 
 namespace {
@@ -31,31 +30,9 @@ void FlushSoon() {
 
 } // namespace
 
-// 32 bits a pixel, least significant byte first, red, green, blue masks in that order. Anything
-// else the toolkit converts on its own way, and so is left to it.
-bool TakesRgb32(xcb_connection_t* c, std::uint8_t depth, std::uint32_t visual) {
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
-  bool format = false;
-  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-    if (f.data->depth == depth) format = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
-  if (!format) return false;
-  for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
-    for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d)) {
-      if (d.data->depth != depth) continue;
-      for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-        if (v.data->visual_id == visual)
-          return v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xff0000 &&
-                 v.data->green_mask == 0xff00 && v.data->blue_mask == 0xff;
-    }
-  return false;
-}
-#endif
+TXServerPicture::~TXServerPicture() { Release(); }
 
-TServerPicture::~TServerPicture() { Release(); }
-
-bool TServerPicture::Show(QWindow* window, const QPoint& at, const QImage& picture, const QRect& changed) {
-#ifdef TABULA_HAVE_XCB
+bool TXServerPicture::Show(QWindow* window, const QPoint& at, const QImage& picture, const QRect& changed) {
   xcb_connection_t* c = XConnection();
   if (unusable_ || !c || !window || !window->handle() || picture.isNull()) return false;
   const QImage pixels =
@@ -88,28 +65,18 @@ bool TServerPicture::Show(QWindow* window, const QPoint& at, const QImage& pictu
   }
   FlushSoon();
   return true;
-#else
-  (void)window;
-  (void)at;
-  (void)picture;
-  (void)changed;
-  return false;
-#endif
 }
 
-void TServerPicture::Hide() {
-#ifdef TABULA_HAVE_XCB
+void TXServerPicture::Hide() {
   if (!mapped_) return;
   mapped_ = false;
   if (xcb_connection_t* c = XConnection()) {
     xcb_unmap_window(c, window_);
     xcb_flush(c);
   }
-#endif
 }
 
-bool TServerPicture::Create(QWindow* window, const QImage& picture) {
-#ifdef TABULA_HAVE_XCB
+bool TXServerPicture::Create(QWindow* window, const QImage& picture) {
   xcb_connection_t* c = XConnection();
   const auto parent = xcb_window_t(window->winId());
   xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, parent), nullptr);
@@ -139,15 +106,9 @@ bool TServerPicture::Create(QWindow* window, const QImage& picture) {
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, parent, 0, 0, uint16_t(size_.width()), uint16_t(size_.height()),
                     0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP, &pixmap_);
   return true;
-#else
-  (void)window;
-  (void)picture;
-  return false;
-#endif
 }
 
-void TServerPicture::Upload(const QImage& picture, const QRect& rect) {
-#ifdef TABULA_HAVE_XCB
+void TXServerPicture::Upload(const QImage& picture, const QRect& rect) {
   xcb_connection_t* c = XConnection();
   const int rowBytes = rect.width() * 4;
   std::vector<std::uint8_t> rows(std::size_t(rowBytes) * std::size_t(rect.height()));
@@ -156,14 +117,9 @@ void TServerPicture::Upload(const QImage& picture, const QRect& rect) {
                 picture.constScanLine(rect.y() + y) + rect.x() * 4, std::size_t(rowBytes));
   xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, uint16_t(rect.width()), uint16_t(rect.height()),
                 int16_t(rect.x()), int16_t(rect.y()), 0, depth_, uint32_t(rows.size()), rows.data());
-#else
-  (void)picture;
-  (void)rect;
-#endif
 }
 
-void TServerPicture::Release() {
-#ifdef TABULA_HAVE_XCB
+void TXServerPicture::Release() {
   xcb_connection_t* c = XConnection();
   if (c && window_) {
     // The toolkit may have destroyed the top-level window, and this one with it: an error
@@ -173,7 +129,6 @@ void TServerPicture::Release() {
     xcb_free_gc(c, gc_);
     xcb_flush(c);
   }
-#endif
   window_ = pixmap_ = gc_ = 0;
   parent_ = 0;
   mapped_ = false;

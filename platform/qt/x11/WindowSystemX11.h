@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "system/WindowSystem.h"
+#include "qt/WindowSystem.h"
+
+#include <QObject>
 
 #include <cstdint>
 #include <map>
@@ -9,6 +11,8 @@
 #include <string>
 
 struct xcb_connection_t;
+class TReparentWatch;
+class TFrameWatch;
 
 // X11 proper: the program stacks, places and shapes its own windows, and the window manager, if
 // one runs, says what it did through the standard properties of the root window.
@@ -17,10 +21,9 @@ public:
   explicit TX11WindowSystem(xcb_connection_t* connection);
   ~TX11WindowSystem() override;
 
-  void Flush() override;
   TRaise RaiseHeld(const QWindow* raised, const QWindow* other) const override;
-  bool CanMapBeneath() const override;
-  void KeepBelowWhenMapped(QWindow* window) override;
+  bool CanKeepBelow() const override;
+  void KeepBelow(QWindow* window) override;
   void StopKeepingBelow(QWindow* window) override;
   void SetInTaskBar(QWindow* window, bool shown) override;
   bool Cloak(QWindow* window, bool cloaked) override;
@@ -30,6 +33,8 @@ public:
   bool SetNativeShape(QWindow* window, const QList<QRect>& rects) override;
   void PrepareFirstPaint(QBackingStore* store, const QSize& size) override;
   bool AtNextFrame(QWindow* window, std::function<void()> next) override;
+  bool LeftButtonDown(bool& known) override;
+  std::unique_ptr<TNativePicture> NewServerPicture() override;
 
 protected:
   // The order of the two windows in the window manager's stacking list, or Unknown without one.
@@ -41,8 +46,6 @@ protected:
   void ChangeState(QWindow* window, bool add, const char* state);
 
 private:
-  class TReparentWatch;
-  class TFrameWatch;
   struct TBackdrop {
     std::uint32_t pixmap = 0;
     std::uint32_t gc = 0;
@@ -52,11 +55,12 @@ private:
   };
 
   xcb_connection_t* c_;
+  // Lives as long as the connection may be used, for what the event loop calls on it.
+  QObject sender_;
   std::unique_ptr<TReparentWatch> watch_;
   std::unique_ptr<TFrameWatch> frames_;
   std::map<std::uint32_t, TBackdrop> backdrops_;
 };
 
-// The X server of a Wayland compositor: what the compositor shows, and how it stacks and moves the
-// windows, is its own, whatever the X server says.
-std::unique_ptr<TWindowSystem> NewXWaylandWindowSystem(xcb_connection_t* connection);
+// The left button's state, from the X server itself (PointerWatch.cpp).
+bool XLeftButtonDown(bool& known);

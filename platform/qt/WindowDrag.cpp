@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "system/WindowDrag.h"
+#include "qt/WindowDrag.h"
 
-#include "system/WindowSystem.h"
+#include "qt/WindowSystem.h"
 
 void TWindowDrag::Press(QWindow* window, const QPoint& global) {
   following_ = false;
@@ -42,7 +42,6 @@ void TWindowDrag::Move(const QPoint& global) {
     }
   }
   window_->setFramePosition(target);
-  WindowSystem().Flush();
 }
 
 void TWindowDrag::HandOver() {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "system/PointerState.h"
-
-#include "system/XConnection.h"
+#include "qt/x11/WindowSystemX11.h"
+#include "qt/x11/XConnection.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -11,14 +10,11 @@
 #include <cstdlib>
 #include <string>
 
-#ifdef TABULA_HAVE_XCB
 #include <xcb/xcb.h>
-#endif
 #ifdef TABULA_HAVE_XCB_XINPUT
 #include <xcb/xinput.h>
 #endif
 
-#ifdef TABULA_HAVE_XCB
 namespace {
 
 // Whether two connections lead to the same X server: the same first screen, by its root
@@ -161,17 +157,12 @@ PointerWatch& ThePointerWatch() {
 }
 
 } // namespace
-#endif
 
-bool QueryLeftButtonDown(bool& known) {
+bool XLeftButtonDown(bool& known) {
   known = false;
-#ifdef TABULA_HAVE_XCB
   xcb_connection_t* toolkit = XConnection();
   if (!toolkit) return false;
   PointerWatch& watch = ThePointerWatch();
   if (watch.Connection(toolkit)) return watch.LeftButtonDown(known);
   return QueryOn(toolkit, known);
-#else
-  return false;
-#endif
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "system/WindowSystems.h"
+#include "qt/offscreen/WindowSystemOffscreen.h"
 
 namespace {
 

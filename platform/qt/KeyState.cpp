@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "system/KeyState.h"
 
-#include "system/PointerState.h"
+#include "qt/WindowSystem.h"
 
 #include <QGuiApplication>
 
@@ -12,7 +12,7 @@ std::int16_t GetAsyncKeyState(int key) {
     // windows: every hover move would otherwise wait for the window system to answer.
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return 0;
     bool known = false;
-    const bool down = QueryLeftButtonDown(known);
+    const bool down = WindowSystem().LeftButtonDown(known);
     if (known) return down ? kDown : 0;
   }
   // Where the window system cannot be asked, the toolkit's last view of the buttons is the best there is.

@@ -4,9 +4,11 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
-#include <cstdint>
+
+#include <memory>
 
 class QWindow;
+class TNativePicture;
 
 // A picture the X server keeps and shows by itself, in a window of its own inside one of the
 // program's top-level windows, above everything the toolkit draws there. Changing a few of its
@@ -16,7 +18,7 @@ class QWindow;
 // Only for X displays whose visual the program can fill pixel for pixel; elsewhere Show() says no.
 class TServerPicture {
 public:
-  TServerPicture() = default;
+  TServerPicture();
   TServerPicture(const TServerPicture&) = delete;
   TServerPicture& operator=(const TServerPicture&) = delete;
   ~TServerPicture();
@@ -27,20 +29,9 @@ public:
   bool Show(QWindow* window, const QPoint& at, const QImage& picture, const QRect& changed);
   // Takes the picture off the screen; the next Show() puts it back.
   void Hide();
-  bool Shown() const { return mapped_; }
+  bool Shown() const;
 
 private:
-  void Release();
-  bool Create(QWindow* window, const QImage& picture);
-  void Upload(const QImage& picture, const QRect& rect);
-
-  std::uintptr_t parent_ = 0;
-  std::uint32_t window_ = 0;
-  std::uint32_t pixmap_ = 0;
-  std::uint32_t gc_ = 0;
-  std::uint8_t depth_ = 0;
-  QSize size_;
-  QPoint at_;
-  bool mapped_ = false;
-  bool unusable_ = false;
+  // The window system's own picture, asked for at the first Show().
+  std::unique_ptr<TNativePicture> native_;
 };
