@@ -8,6 +8,7 @@
 #include "definitions/DefinitionTree.h"
 #include "drawing/TFont.h"
 #include "drawing/TPicture.h"
+#include "qt/Convert.h"
 #include "splash/Unit2.h"
 #include "system/FirstFrame.h"
 
@@ -27,7 +28,7 @@ namespace {
 std::unique_ptr<TForm> WindowFor(const QByteArray& text) {
   std::string kind;
   try {
-    kind = DefinitionRootKind("fuzz.form", text);
+    kind = DefinitionRootKind("fuzz.form", BytesOf(text));
   } catch (const EDefinitionError&) {}
   if (kind == "TForm2") return std::make_unique<TForm2>(nullptr);
   if (kind == "TForm3") return std::make_unique<TForm3>(nullptr);
@@ -80,7 +81,7 @@ int Definition(const uint8_t* data, size_t size) {
   const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
   std::unique_ptr<TForm> window = WindowFor(text);
   try {
-    window->BuildFrom("fuzz.form", text);
+    window->BuildFrom("fuzz.form", BytesOf(text));
   } catch (const EDefinitionError& e) {
     // A refusal is the reader's own error, naming the definition and the line; anything
     // else escapes and is a fault.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FuzzTargets.h"
 
+#include "ToolkitBridge.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
 #include "graphics/PictureError.h"
@@ -40,8 +41,8 @@ namespace fuzz {
 
 int Bmp(const uint8_t* data, size_t size) {
   const QByteArray file = Bytes(data, size);
-  const QSize headers = HeaderSize(BmpSize, file);
-  if (HeaderSize(BmpSize, file.left(kBmpHeadBytes)) != headers) std::abort();
+  const QSize headers = HeaderSize([](const QByteArray& b) { return BmpSize(b); }, file);
+  if (HeaderSize([](const QByteArray& b) { return BmpSize(b); }, file.left(kBmpHeadBytes)) != headers) std::abort();
   QImage image;
   try {
     image = DecodeBmp(file);
@@ -58,7 +59,7 @@ int Bmp(const uint8_t* data, size_t size) {
 
 int Jpeg(const uint8_t* data, size_t size) {
   const QByteArray file = Bytes(data, size);
-  const QSize headers = HeaderSize(JpegSize, file);
+  const QSize headers = HeaderSize([](const QByteArray& b) { return JpegSize(b); }, file);
   try {
     const QImage image = DecodeJpeg(file);
     CheckDecoded(image);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FuzzTargets.h"
 
+#include "ToolkitBridge.h"
 #include "graphics/RegionData.h"
 
 #include <QRegion>

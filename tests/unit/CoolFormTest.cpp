@@ -4,6 +4,7 @@
 #include "definitions/FormMembers.h"
 #include "forms/TForm.h"
 #include "graphics/RegionData.h"
+#include "qt/Convert.h"
 
 #include "Mouse.h"
 
@@ -52,17 +53,17 @@ TEST_F(CoolFormTest, ZeroLengthMeansNoShape) {
   auto* card = new TCoolForm(nullptr);
   card->setParent(&window);
   card->SetMask2(BuildMask2(kCardRects));
-  card->SetMask2(QByteArray(4, '\0'));
+  card->SetMask2(std::string(4, '\0'));
   EXPECT_TRUE(card->Region().isEmpty());
   EXPECT_TRUE(window.mask().isEmpty());
 }
 
 TEST_F(CoolFormTest, MalformedRegionDataIsRefused) {
   TCoolForm card(nullptr);
-  QByteArray truncated = BuildMask2(kCardRects);
-  truncated.chop(3);
+  std::string truncated = BuildMask2(kCardRects);
+  truncated.resize(truncated.size() - 3);
   EXPECT_THROW(card.SetMask2(truncated), ERegionError);
-  EXPECT_THROW(card.SetMask2(QByteArray(2, '\0')), ERegionError);
+  EXPECT_THROW(card.SetMask2(std::string(2, '\0')), ERegionError);
 }
 
 class CardForm : public TForm {
@@ -95,7 +96,7 @@ QByteArray CardDefinition(const QByteArray& mask) {
 
 TEST_F(CoolFormTest, PlacedInAWindowItTakesTheBorderAwayAndSitsAtTheCorner) {
   CardForm form;
-  form.BuildFrom("card.form", CardDefinition(BuildMask2(kCardRects)));
+  form.BuildFrom("card.form", BytesOf(CardDefinition(ToQByteArray(BuildMask2(kCardRects)))));
   ASSERT_NE(form.CoolForm1, nullptr);
   EXPECT_EQ(form.BorderStyle(), bsNone);
   EXPECT_EQ(form.CoolForm1->pos(), QPoint(0, 0));
@@ -109,10 +110,10 @@ TEST_F(CoolFormTest, PlacedInAWindowItTakesTheBorderAwayAndSitsAtTheCorner) {
 
 TEST_F(CoolFormTest, MalformedRegionInADefinitionNamesTheLine) {
   CardForm form;
-  QByteArray bad = BuildMask2(kCardRects);
+  QByteArray bad = ToQByteArray(BuildMask2(kCardRects));
   bad[0] = char(bad[0] + 16);
   try {
-    form.BuildFrom("card.form", CardDefinition(bad));
+    form.BuildFrom("card.form", BytesOf(CardDefinition(bad)));
     FAIL() << "the definition was accepted";
   } catch (const EDefinitionError& e) {
     const std::string message = e.what();

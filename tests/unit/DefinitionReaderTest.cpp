@@ -91,7 +91,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 std::string BuildError(const std::string& text) {
   auto form = std::make_unique<TSampleForm>(nullptr);
   try {
-    form->BuildFrom("sample.form", QByteArray::fromStdString(text));
+    form->BuildFrom("sample.form", text);
   } catch (const EDefinitionError& e) {
     return e.what();
   }
@@ -139,9 +139,9 @@ TEST(DefinitionReader, SizesALabelOnceItsCaptionAndFontAreAllRead) {
 
   // Told not to size itself, a label keeps the size its definition gives it.
   TSampleForm fixed(nullptr);
-  fixed.BuildFrom("sample.form", QByteArray::fromStdString(Replace(kSample, "    Transparent = True\n",
-                                                                   "    Transparent = True\n    AutoSize = False\n"
-                                                                   "    Width = 88\n    Height = 129\n")));
+  fixed.BuildFrom("sample.form", (Replace(kSample, "    Transparent = True\n",
+                                          "    Transparent = True\n    AutoSize = False\n"
+                                          "    Width = 88\n    Height = 129\n")));
   EXPECT_EQ(fixed.Label1->size(), QSize(88, 129));
   fixed.Label1->SetCaption("12");
   EXPECT_EQ(fixed.Label1->size(), QSize(88, 129));
@@ -170,8 +170,8 @@ TEST(DefinitionReader, LeavesMeasuringALabelUntilTheFirstFrameAtStartUp) {
 }
 
 TEST(DefinitionReader, DecodesWindows1251TextInsideAndOutsideQuotes) {
-  EXPECT_EQ(Cp1251ToUtf8(QByteArray("\xCA\xE2\xE0\xF0\xED\xE5\xE4\xE8\xEB")), "Кварнедил");
-  EXPECT_EQ(Cp1251ToUtf8(QByteArray("\xA8\xB8 \xB9")), "Ёё №");
+  EXPECT_EQ(Cp1251ToUtf8("\xCA\xE2\xE0\xF0\xED\xE5\xE4\xE8\xEB"), "Кварнедил");
+  EXPECT_EQ(Cp1251ToUtf8("\xA8\xB8 \xB9"), "Ёё №");
   TDefObject tree = ParseDefinition("t", "object A: TX\n  Caption = 'a'#192'b'''#32'c'\nend\n");
   ASSERT_EQ(tree.properties.size(), 1u);
   EXPECT_EQ(tree.properties[0].value.text, "aАb' c");
@@ -180,7 +180,7 @@ TEST(DefinitionReader, DecodesWindows1251TextInsideAndOutsideQuotes) {
 TEST(DefinitionReader, ReadsBinaryDataAcrossLines) {
   TDefObject tree = ParseDefinition("t", "object A: TX\n  Data = {\n    0A0b\n    FF}\nend\n");
   ASSERT_EQ(tree.properties.size(), 1u);
-  EXPECT_EQ(tree.properties[0].value.binary, QByteArray("\x0A\x0B\xFF", 3));
+  EXPECT_EQ(tree.properties[0].value.binary, std::string("\x0A\x0B\xFF", 3));
 }
 
 TEST(DefinitionReader, RefusesBrokenDefinitionsWithTheLineAndTheName) {
@@ -262,7 +262,7 @@ TEST(DefinitionReader, AWindowIsBuiltWholeOrNotAtAll) {
   };
   for (const std::string& text : broken) {
     TSampleForm form(nullptr);
-    EXPECT_THROW(form.BuildFrom("sample.form", QByteArray::fromStdString(text)), EDefinitionError);
+    EXPECT_THROW(form.BuildFrom("sample.form", text), EDefinitionError);
     EXPECT_TRUE(form.Components().empty());
     EXPECT_EQ(form.ClientArea()->children().size(), 0);
     for (void* field :
@@ -284,11 +284,11 @@ namespace {
 
 // A window with objects nested inside one another to the given depth, the window being the
 // first level, one object a line.
-QByteArray Nested(int depth) {
+std::string Nested(int depth) {
   std::string text = "object Form: TForm\n";
   for (int level = 2; level <= depth; ++level) text += "object Image" + std::to_string(level) + ": TImage\n";
   for (int level = 1; level <= depth; ++level) text += "end\n";
-  return QByteArray::fromStdString(text);
+  return text;
 }
 
 } // namespace

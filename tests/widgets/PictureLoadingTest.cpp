@@ -2,6 +2,7 @@
 // A picture reads only its header when loaded and its pixels when first drawn; both must agree
 // with the file, however the program's resources hold it.
 
+#include "ToolkitBridge.h"
 #include "drawing/TPicture.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"

@@ -2,6 +2,7 @@
 // The tests' and benchmarks' own reader of the window definitions must read every number the
 // program's parser reads, in every object of every shipped definition.
 #include "definitions/DefinitionTree.h"
+#include "qt/Convert.h"
 
 #include "FormFacts.h"
 
@@ -31,7 +32,7 @@ TEST_P(FormFacts, ReadsEveryNumberTheProgramReads) {
   const std::string path = std::string(TABULA_ASSETS_DIR) + "/" + GetParam() + ".form";
   QFile file(QString::fromStdString(path));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
-  const TDefObject root = ParseDefinition(GetParam(), file.readAll());
+  const TDefObject root = ParseDefinition(GetParam(), BytesOf(file.readAll()));
   const form_facts::Form facts(path);
   EXPECT_GT(CompareNumbers(root, facts), 10);
 }

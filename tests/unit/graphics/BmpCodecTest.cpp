@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/BmpCodec.h"
+#include "ToolkitBridge.h"
 #include "graphics/PictureError.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ TEST(BmpCodec, SixteenColourEncoderTakesTheNearestEntryForOtherColours) {
 }
 
 TEST(BmpCodec, SixteenColourEncoderRefusesUnusablePalettes) {
-  EXPECT_THROW(EncodeBmp4(PalettePattern(2, 2), {}), EPictureError);
+  EXPECT_THROW(EncodeBmp4(PalettePattern(2, 2), QList<QRgb>{}), EPictureError);
   EXPECT_THROW(EncodeBmp4(PalettePattern(2, 2), QList<QRgb>(17, qRgb(1, 2, 3))), EPictureError);
 }
 

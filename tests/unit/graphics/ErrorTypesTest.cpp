@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ToolkitBridge.h"
 #include "core/Exception.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/JpegCodec.h"
+#include "ToolkitBridge.h"
 #include "graphics/PictureError.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/RegionData.h"
+#include "ToolkitBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST(RegionData, EveryTruncationIsRefused) {
 
 TEST(RegionData, BuildThenParseGivesTheSameRectangles) {
   const std::vector<RegionRect> rects = {{38, 1, 41, 3}, {82, 1, 85, 3}, {-5, 3, 90, 10}, {0, 10, 20, 12}};
-  const QByteArray data = BuildMask2(rects);
+  const QByteArray data = ToQByteArray(BuildMask2(rects));
   EXPECT_EQ(data.size(), 4 + 32 + 16 * 4);
   const std::optional<RegionData> region = ParseMask2(data);
   ASSERT_TRUE(region);
@@ -159,7 +160,7 @@ TEST(RegionData, BuildThenParseGivesTheSameRectangles) {
 }
 
 TEST(RegionData, BuildOfNoRectanglesMeansNoRegion) {
-  const QByteArray data = BuildMask2({});
+  const QByteArray data = ToQByteArray(BuildMask2({}));
   EXPECT_EQ(data, QByteArray(4, '\0'));
   EXPECT_FALSE(ParseMask2(data));
 }

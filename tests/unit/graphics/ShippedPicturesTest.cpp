@@ -2,6 +2,7 @@
 // The committed pictures are the program's only copies; these checks catch a regeneration that
 // changed a size, a format, a see-through colour or the card's outline.
 
+#include "ToolkitBridge.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
 #include "graphics/PictureError.h"
