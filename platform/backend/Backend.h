@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the layer asks of the toolkit or window system under it. Everything here is named for
@@ -52,6 +53,9 @@ public:
   virtual void SetDetail(const std::string& detail) = 0;
 };
 
+struct TFont;
+struct TTextExtent;
+
 class TBackend {
 public:
   TBackend() = default;
@@ -73,6 +77,9 @@ public:
   // opens is not under the menu.
   virtual std::unique_ptr<TNativeMenu> OpenMenu(const std::vector<TMenuLine>& lines, TPoint at, TMenuOpenedBy by,
                                                 std::function<void(int)> chosen) = 0;
+
+  // How wide and tall a line of text is in one of the layer's fonts, as a canvas draws it.
+  virtual TTextExtent MeasureText(const TFont& font, std::string_view text) = 0;
 };
 
 // The backend the program runs on, chosen the first time it is asked.

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TBmpAnimator.h"
 
-#include "drawing/Colors.h"
-
-#include <QPainter>
-
 #include <algorithm>
 
 TBmpAnimator::TBmpAnimator(TComponent* owner) : TControl(owner) {
@@ -164,33 +160,22 @@ void TBmpAnimator::Tick() {
 
 void TBmpAnimator::BitmapChanged() { update(); }
 
-const QImage& TBmpAnimator::Drawn() const {
-  // Decoded on the first paint; the see-through copy is made once and shared.
-  return transparent_ ? bitmap_.Transparent() : bitmap_.Image();
-}
-
-QRect TBmpAnimator::FrameRect(int frame) const {
+TRect TBmpAnimator::FrameRect(int frame) const {
   if (bitmap_.Empty() || frame < 0 || frame >= numFrames_) return {};
   if (orientation_ == toVertical) {
     const int h = bitmap_.Height() / numFrames_;
-    return QRect(0, frame * h, bitmap_.Width(), h);
+    return TRect::FromSize(0, frame * h, bitmap_.Width(), h);
   }
   const int w = bitmap_.Width() / numFrames_;
-  return QRect(frame * w, 0, w, bitmap_.Height());
+  return TRect::FromSize(frame * w, 0, w, bitmap_.Height());
 }
 
-void TBmpAnimator::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  if (!transparent_) painter.fillRect(rect(), ToQColor(Color()));
-  const QRect source = FrameRect(frame_);
-  if (source.isEmpty()) return;
-  QPoint at(0, 0);
-  if (center_) at = QPoint((width() - source.width()) / 2, (height() - source.height()) / 2);
-  if (PictureScale() > 1 && !bitmap_.Empty()) {
-    const QImage& strip = bitmap_.At(PictureScale(), transparent_);
-    const qreal k = strip.devicePixelRatio();
-    painter.drawImage(at, strip, QRect(source.topLeft() * k, source.size() * k));
-  } else {
-    painter.drawImage(at, Drawn(), source);
-  }
+void TBmpAnimator::Paint(TCanvas& canvas) {
+  if (!transparent_) canvas.FillRect(TRect::FromSize(0, 0, width(), height()), Color());
+  const TRect source = FrameRect(frame_);
+  if (source.Empty()) return;
+  TPoint at{0, 0};
+  if (center_) at = {(width() - source.Width()) / 2, (height() - source.Height()) / 2};
+  // Decoded on the first paint; the see-through copy is made once and shared.
+  canvas.DrawPicturePart(at, bitmap_, PictureScale(), transparent_, source);
 }

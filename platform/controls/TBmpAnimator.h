@@ -74,7 +74,7 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void Paint(TCanvas& canvas) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -83,8 +83,7 @@ private:
   void UpdateTimer();
   void Beat();
   void CatchUp();
-  const QImage& Drawn() const;
-  QRect FrameRect(int frame) const;
+  TRect FrameRect(int frame) const;
 
   TPicture bitmap_;
   QTimer timer_;

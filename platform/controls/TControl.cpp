@@ -3,12 +3,15 @@
 
 #include "components/TPopupMenu.h"
 #include "controls/StillCursors.h"
+#include "controls/TWindowFrame.h"
 #include "core/Dispatch.h"
 #include "drawing/TPicture.h"
+#include "qt/QtCanvas.h"
 #include "qt/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 namespace {
@@ -119,6 +122,19 @@ bool TControl::event(QEvent* e) {
   default: break;
   }
   return QWidget::event(e);
+}
+
+void TControl::Paint(TCanvas&) {}
+
+void TControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  TQtCanvas canvas(painter);
+  Paint(canvas);
+}
+
+TColor TControl::WindowColor(TColor without) const {
+  const auto* frame = dynamic_cast<const TWindowFrame*>(window());
+  return frame && window() != this ? frame->WindowColor() : without;
 }
 
 bool TControl::HitTest(int x, int y) const { return rect().contains(x, y); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "backend/Canvas.h"
 #include "core/TComponent.h"
 #include "core/Types.h"
 #include "definitions/PropertyTable.h"
@@ -53,6 +54,14 @@ public:
   static QCursor ToQCursor(TCursor cursor);
 
 protected:
+  // Draws the control in its own coordinates. The window draws the controls in the order they
+  // were made, each over those made before it.
+  virtual void Paint(TCanvas& canvas);
+  // The colour of the window the control lies on, which an opaque control without a colour of
+  // its own fills with; `without` while it lies on none.
+  TColor WindowColor(TColor without) const;
+
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

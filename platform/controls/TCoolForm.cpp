@@ -20,7 +20,7 @@ void TCoolForm::SetPicture(const TPicture& picture) {
   picture_ = picture;
   sharpRead_ = false;
   sharpRects_.clear();
-  cutOut_ = QImage();
+  cutOut_ = TPicture();
   update();
 }
 
@@ -33,7 +33,7 @@ void TCoolForm::SetMask2(const std::string& data) {
   if (hasRegion == hasRegion_ && region == region_) return;
   region_ = region;
   hasRegion_ = hasRegion;
-  cutOut_ = QImage();
+  cutOut_ = TPicture();
   ApplyRegion();
 }
 
@@ -123,31 +123,36 @@ bool TCoolForm::event(QEvent* e) {
   return TControl::event(e);
 }
 
-void TCoolForm::paintEvent(QPaintEvent*) {
+void TCoolForm::Paint(TCanvas& canvas) {
   if (picture_.Empty()) return;
-  QPainter painter(this);
+  if (!(seeThrough_ && hasRegion_)) {
+    canvas.DrawPicture({0, 0}, picture_, PictureScale(), false);
+    return;
+  }
   const QImage& image = picture_.At(PictureScale(), false);
-  painter.drawImage(QPoint(0, 0), seeThrough_ && hasRegion_ ? CutOut(image, image.devicePixelRatio() > 1) : image);
+  // The cut-out carries its own device pixel ratio, so it is drawn as the picture it came from.
+  canvas.DrawPicture({0, 0}, CutOut(image, image.devicePixelRatio() > 1), PictureScale(), false);
 }
 
-const QImage& TCoolForm::CutOut(const QImage& image, bool sharp) {
-  if (!cutOut_.isNull() && cutOutSharp_ == sharp) return cutOut_;
+const TPicture& TCoolForm::CutOut(const QImage& image, bool sharp) {
+  if (!cutOut_.Empty() && cutOutSharp_ == sharp) return cutOut_;
   // The shape in the picture's own pixels: the outline drawn at twice the size for the sharp one.
   QRegion shape;
   if (sharp && !SharpRects().isEmpty())
     for (const QRect& r : SharpRects()) shape += r;
   else
     for (const QRect& r : region_) shape += QRect(r.topLeft() * (sharp ? 2 : 1), r.size() * (sharp ? 2 : 1));
-  cutOut_ = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
-  cutOut_.fill(Qt::transparent);
+  QImage cutOut(image.size(), QImage::Format_ARGB32_Premultiplied);
+  cutOut.fill(Qt::transparent);
   QImage plain = image;
   plain.setDevicePixelRatio(1);
   {
-    QPainter painter(&cutOut_);
+    QPainter painter(&cutOut);
     painter.setClipRegion(shape);
     painter.drawImage(QPoint(0, 0), plain);
   }
-  cutOut_.setDevicePixelRatio(image.devicePixelRatio());
+  cutOut.setDevicePixelRatio(image.devicePixelRatio());
+  cutOut_ = TPicture::FromImage(std::move(cutOut));
   cutOutSharp_ = sharp;
   return cutOut_;
 }

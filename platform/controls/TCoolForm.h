@@ -35,7 +35,7 @@ public:
 
 protected:
   bool event(QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  void Paint(TCanvas& canvas) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -45,7 +45,7 @@ private:
   void ApplyRegion();
   void ApplyNativeRegion(QWidget* top);
   const QList<QRect>& SharpRects();
-  const QImage& CutOut(const QImage& image, bool sharp);
+  const TPicture& CutOut(const QImage& image, bool sharp);
 
   TPicture picture_;
   QRegion region_;
@@ -56,7 +56,7 @@ private:
   // Where shapes do not show on screen, the window is see-through and the picture is drawn
   // without what lies outside the shape, kept here for the last ratio it was drawn at.
   bool seeThrough_ = false;
-  QImage cutOut_;
+  TPicture cutOut_;
   bool cutOutSharp_ = false;
   bool hasRegion_ = false;
   TWindowDrag drag_;

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TDigitsPanel.h"
 
-#include "drawing/Colors.h"
-
-#include <QPainter>
 #include <QRegion>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -14,7 +12,7 @@ constexpr int kMaxLength = 9;
 } // namespace
 
 TDigitsPanel::TDigitsPanel(TComponent* owner)
-    : TControl(owner), tile_(new TServerTile(this, [this](QPainter& p, qreal ratio) { Paint(p, ratio); })) {
+    : TControl(owner), tile_(new TServerTile(this, [this](TCanvas& canvas, int scale) { PaintAt(canvas, scale); })) {
   SetColor(clBlack);
   Resize();
 }
@@ -24,16 +22,16 @@ void TDigitsPanel::SetValue(int value) {
   for (int i = 0; i < length_; ++i) modulus *= 10;
   const int stored = static_cast<int>(std::llabs(static_cast<long long>(value)) % modulus);
   if (stored == value_) return;
-  const QString before = Text();
+  const String before = Text();
   value_ = stored;
   // Only the cells whose digit changed are drawn again: a clock tick is usually one cell.
-  const QString after = Text();
+  const String after = Text();
   const int cellW = digits_.Width() / kCells;
   const int inner = BevelsWidth() + margin_;
   QRegion changed;
-  for (int i = 0; i < after.size(); ++i)
+  for (size_t i = 0; i < after.size(); ++i)
     if (i >= before.size() || before[i] != after[i])
-      changed += QRect(inner + i * (cellW + margin_), inner, cellW, digits_.Height());
+      changed += QRect(inner + int(i) * (cellW + margin_), inner, cellW, digits_.Height());
   if (changed.isEmpty() || tile_->Show(changed.boundingRect())) return;
   for (const QRect& cell : changed) update(cell);
 }
@@ -88,31 +86,28 @@ void TDigitsPanel::Resize() {
   update();
 }
 
-QString TDigitsPanel::Text() const { return QString::asprintf("%*d", length_, value_); }
-
-void TDigitsPanel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  Paint(painter, PictureScale());
+String TDigitsPanel::Text() const {
+  char text[32];
+  std::snprintf(text, sizeof text, "%*d", length_, value_);
+  return text;
 }
 
-void TDigitsPanel::Paint(QPainter& painter, qreal ratio) const {
-  const QColor fill = ToQColor(Color());
-  QRect inner = rect();
-  DrawBevel(painter, inner, bevelOuter_, bevelWidth_, fill);
-  DrawBevel(painter, inner, bevelInner_, bevelWidth_, fill);
-  painter.fillRect(inner, fill);
+void TDigitsPanel::Paint(TCanvas& canvas) { PaintAt(canvas, PictureScale()); }
+
+void TDigitsPanel::PaintAt(TCanvas& canvas, int scale) const {
+  TRect inner = TRect::FromSize(0, 0, width(), height());
+  canvas.Bevel(inner, bevelOuter_, bevelWidth_, Color());
+  canvas.Bevel(inner, bevelInner_, bevelWidth_, Color());
+  canvas.FillRect(inner, Color());
   if (digits_.Empty()) return;
 
   const int cellW = digits_.Width() / kCells;
   const int cellH = digits_.Height();
-  const QString text = Text();
-  const QImage& strip = digits_.At(TPicture::ScaleFor(ratio), false);
-  const int k = int(strip.devicePixelRatio());
-  int x = inner.left() + margin_;
-  const int y = inner.top() + margin_;
-  for (QChar c : text) {
-    const int cell = c.isDigit() ? c.digitValue() : kDarkCell;
-    painter.drawImage(QPoint(x, y), strip, QRect(cell * cellW * k, 0, cellW * k, cellH * k));
+  int x = inner.left + margin_;
+  const int y = inner.top + margin_;
+  for (char c : Text()) {
+    const int cell = c >= '0' && c <= '9' ? c - '0' : kDarkCell;
+    canvas.DrawPicturePart({x, y}, digits_, scale, false, TRect::FromSize(cell * cellW, 0, cellW, cellH));
     x += cellW + margin_;
   }
 }

@@ -25,7 +25,7 @@ public:
   void SetDigits(const String& file);
   void SetDigits(const TPicture& strip);
   // The text the cells show, a space for each dark cell.
-  QString Text() const;
+  String Text() const;
 
   template <class T> static void DefineProperties(TPropertyTable<T>& t) {
     TControl::DefineProperties(t);
@@ -41,10 +41,10 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void Paint(TCanvas& canvas) override;
 
 private:
-  void Paint(QPainter& painter, qreal ratio) const;
+  void PaintAt(TCanvas& canvas, int scale) const;
   void Resize();
   int BevelsWidth() const;
 

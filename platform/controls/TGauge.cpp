@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TGauge.h"
 
-#include "drawing/Colors.h"
-
-#include <QPainter>
-
 #include <algorithm>
+#include <string>
 
 TGauge::TGauge(TComponent* owner) : TControl(owner) { resize(100, 100); }
 
@@ -75,26 +72,19 @@ int TGauge::PercentDone() const {
   return static_cast<int>((static_cast<long long>(progress_) - min_) * 100 / range);
 }
 
-void TGauge::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  QRect area = rect();
+void TGauge::Paint(TCanvas& canvas) {
+  TRect area = TRect::FromSize(0, 0, width(), height());
   if (borderStyle_ == bsSingle) {
-    painter.fillRect(area, Qt::black);
-    area.adjust(1, 1, -1, -1);
+    canvas.FillRect(area, clBlack);
+    area = {area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
   }
-  painter.fillRect(area, ToQColor(backColor_));
+  canvas.FillRect(area, backColor_);
   const int percent = PercentDone();
-  QRect done = area;
+  TRect done = area;
   if (kind_ == gkHorizontalBar)
-    done.setWidth(area.width() * percent / 100);
+    done.right = area.left + area.Width() * percent / 100;
   else
-    done.setTop(area.bottom() + 1 - area.height() * percent / 100);
-  if (percent > 0) painter.fillRect(done, ToQColor(foreColor_));
-  if (showText_) {
-    const QFont font = font_.ToQFont();
-    InstallFaceFor(font);
-    painter.setFont(font);
-    painter.setPen(ToQColor(font_.Color));
-    painter.drawText(area, Qt::AlignCenter, QString::number(percent) + QLatin1Char('%'));
-  }
+    done.top = area.bottom - area.Height() * percent / 100;
+  if (percent > 0) canvas.FillRect(done, foreColor_);
+  if (showText_) canvas.DrawTextCentred(area, std::to_string(percent) + "%", font_, font_.Color);
 }

@@ -43,7 +43,7 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void Paint(TCanvas& canvas) override;
 
 private:
   int ClampedProgress(int progress) const;

@@ -1,29 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/THemisphereButton.h"
 
-#include "drawing/Colors.h"
-
-#include <QPainter>
-#include <QPainterPath>
-
 #include <algorithm>
-
-namespace {
-
-// One elliptical ring between |outer| and the ellipse |width| inside it, shaded from its
-// top-left to its bottom-right.
-void DrawRing(QPainter& painter, const QRectF& outer, qreal width, const QColor& topLeft, const QColor& bottomRight) {
-  const QRectF inner = outer.adjusted(width, width, -width, -width);
-  QPainterPath ring;
-  ring.addEllipse(outer);
-  if (inner.width() > 0 && inner.height() > 0) ring.addEllipse(inner);
-  QLinearGradient shade(outer.topLeft(), outer.bottomRight());
-  shade.setColorAt(0.3, topLeft);
-  shade.setColorAt(0.7, bottomRight);
-  painter.fillPath(ring, shade);
-}
-
-} // namespace
 
 THemisphereButton::THemisphereButton(TComponent* owner) : TControl(owner) { resize(41, 31); }
 
@@ -73,7 +51,6 @@ void THemisphereButton::SetBorderStyle(TBorderStyle style) {
 void THemisphereButton::SetCaption(const String& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  text_ = QString::fromStdString(caption);
   update();
 }
 
@@ -111,51 +88,21 @@ void THemisphereButton::MouseUp(TMouseButton button, TShiftState, int, int) {
   if (button == mbLeft) SetDown(false);
 }
 
-void THemisphereButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  const QColor light = ToQColor(clBtnHighlight);
-  const QColor shadow = ToQColor(clBtnShadow);
-
-  QRectF bounds(0, 0, width(), height());
+void THemisphereButton::Paint(TCanvas& canvas) {
+  canvas.SetSmooth(true);
+  TRect bounds = TRect::FromSize(0, 0, width(), height());
   for (THemiBevel bevel : {bevelOuter_, bevelInner_}) {
     if (bevel == hbNone || bevelWidth_ == 0) continue;
     if (bevel == hbLowered)
-      DrawRing(painter, bounds, bevelWidth_, shadow, light);
+      canvas.ShadeRing(bounds, bevelWidth_, clBtnShadow, clBtnHighlight);
     else
-      DrawRing(painter, bounds, bevelWidth_, light, shadow);
-    bounds.adjust(bevelWidth_, bevelWidth_, -bevelWidth_, -bevelWidth_);
+      canvas.ShadeRing(bounds, bevelWidth_, clBtnHighlight, clBtnShadow);
+    bounds = {bounds.left + bevelWidth_, bounds.top + bevelWidth_, bounds.right - bevelWidth_,
+              bounds.bottom - bevelWidth_};
   }
-
-  if (bounds.width() > 0 && bounds.height() > 0) {
-    const QColor face = ToQColor(faceColor_);
-    if (faceShaded_) {
-      // Lit from the top left when up; pressed, the light falls from the bottom right and the
-      // whole face sinks a little darker.
-      const QPointF focus = down_ ? bounds.topLeft() + QPointF(bounds.width() * 0.65, bounds.height() * 0.65)
-                                  : bounds.topLeft() + QPointF(bounds.width() * 0.35, bounds.height() * 0.35);
-      QRadialGradient shade(focus, std::max(bounds.width(), bounds.height()) * 0.75, focus);
-      const QColor base = down_ ? face.darker(125) : face;
-      shade.setColorAt(0.0, base.lighter(160));
-      shade.setColorAt(0.5, base);
-      shade.setColorAt(1.0, base.darker(170));
-      painter.setBrush(shade);
-    } else {
-      painter.setBrush(down_ ? face.darker(125) : face);
-    }
-    painter.drawEllipse(bounds);
-  }
-
-  if (borderStyle_ == bsSingle) {
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(ToQColor(borderColor_), 1.0));
-    painter.drawEllipse(QRectF(0.5, 0.5, width() - 1.0, height() - 1.0));
-  }
-
-  if (!text_.isEmpty()) {
-    painter.setPen(palette().color(QPalette::ButtonText));
-    const QRect area = down_ ? rect().translated(1, 1) : rect();
-    painter.drawText(area, Qt::AlignCenter, text_);
-  }
+  if (bounds.Width() > 0 && bounds.Height() > 0) canvas.FillButtonFace(bounds, faceColor_, faceShaded_, down_);
+  if (borderStyle_ == bsSingle) canvas.StrokeEllipse(TRect::FromSize(0, 0, width(), height()), borderColor_);
+  if (!caption_.empty())
+    canvas.DrawCaption(down_ ? TRect::FromSize(1, 1, width(), height()) : TRect::FromSize(0, 0, width(), height()),
+                       caption_);
 }

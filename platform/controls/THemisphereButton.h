@@ -53,7 +53,7 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -63,7 +63,6 @@ private:
   void SetDown(bool down);
 
   String caption_;
-  QString text_;
   TColor faceColor_ = clBtnFace;
   TColor borderColor_ = clBlack;
   THemiBevel bevelOuter_ = hbRaised;

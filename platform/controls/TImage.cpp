@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TImage.h"
 
-#include <QPainter>
-
 TImage::TImage(TComponent* owner) : TControl(owner) { resize(105, 105); }
 
 void TImage::SetPicture(const String& file) { SetPicture(TPicture::FromAsset(file)); }
@@ -35,13 +33,8 @@ void TImage::PictureChanged() {
   update();
 }
 
-void TImage::paintEvent(QPaintEvent*) {
-  if (picture_.Empty()) return;
-  // Decoded on the first paint; the see-through copy is made once and shared.
-  const QImage& drawn = picture_.At(PictureScale(), transparent_);
-  if (drawn.isNull()) return;
-  QPainter painter(this);
-  QPoint at(0, 0);
-  if (center_) at = QPoint((width() - picture_.Width()) / 2, (height() - picture_.Height()) / 2);
-  painter.drawImage(at, drawn);
+void TImage::Paint(TCanvas& canvas) {
+  TPoint at{0, 0};
+  if (center_) at = {(width() - picture_.Width()) / 2, (height() - picture_.Height()) / 2};
+  canvas.DrawPicture(at, picture_, PictureScale(), transparent_);
 }

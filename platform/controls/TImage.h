@@ -30,7 +30,7 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void Paint(TCanvas& canvas) override;
 
 private:
   void PictureChanged();

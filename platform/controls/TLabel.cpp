@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TLabel.h"
 
-#include "drawing/Colors.h"
+#include "backend/Backend.h"
 #include "qt/FirstFrame.h"
 
-#include <QPainter>
 #include <QPointer>
 
-TLabel::TLabel(TComponent* owner) : TControl(owner) {
-  qfont_ = font_.ToQFont();
-  resize(65, 13);
-}
+TLabel::TLabel(TComponent* owner) : TControl(owner) { resize(65, 13); }
 
 void TLabel::SetCaption(const String& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  text_ = QString::fromStdString(caption);
   AdjustSize();
   update();
 }
@@ -23,7 +18,6 @@ void TLabel::SetCaption(const String& caption) {
 void TLabel::SetFont(const TFont& font) {
   if (font == font_) return;
   font_ = font;
-  qfont_ = font_.ToQFont();
   AdjustSize();
   update();
 }
@@ -56,20 +50,12 @@ void TLabel::Loaded() {
 void TLabel::AdjustSize() {
   // Each font property loads a font of its own; only the last one is worth measuring.
   if (!autoSize_ || Loading()) return;
-  InstallFaceFor(qfont_);
-  const QFontMetrics metrics(qfont_);
-  resize(metrics.horizontalAdvance(text_), metrics.height());
+  const TTextExtent extent = Backend().MeasureText(font_, caption_);
+  resize(extent.width, extent.height);
 }
 
-void TLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  if (!transparent_) {
-    const QColor back =
-        ownColor_ || !parentWidget() ? ToQColor(Color()) : parentWidget()->palette().color(QPalette::Window);
-    painter.fillRect(rect(), back);
-  }
-  InstallFaceFor(qfont_);
-  painter.setFont(qfont_);
-  painter.setPen(ToQColor(font_.Color));
-  painter.drawText(QPoint(0, QFontMetrics(qfont_).ascent()), text_);
+void TLabel::Paint(TCanvas& canvas) {
+  if (!transparent_)
+    canvas.FillRect(TRect::FromSize(0, 0, width(), height()), ownColor_ ? Color() : WindowColor(Color()));
+  canvas.DrawText({0, 0}, caption_, font_, font_.Color);
 }

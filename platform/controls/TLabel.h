@@ -33,15 +33,13 @@ public:
   void Loaded() override;
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void Paint(TCanvas& canvas) override;
 
 private:
   void AdjustSize();
 
   String caption_;
-  QString text_;
   TFont font_;
-  QFont qfont_;
   bool autoSize_ = true;
   bool transparent_ = false;
   bool ownColor_ = false;

@@ -1,27 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TMultiShape.h"
 
-#include "drawing/Colors.h"
+#include "backend/Backend.h"
 
-#include <QPainter>
 #include <cmath>
 
-TMultiShape::TMultiShape(TComponent* owner) : TControl(owner) {
-  qfont_ = font_.ToQFont();
-  SetColor(clBlack);
-}
+TMultiShape::TMultiShape(TComponent* owner) : TControl(owner) { SetColor(clBlack); }
 
 void TMultiShape::SetText(const String& text) {
   if (text == text_) return;
   text_ = text;
-  qtext_ = QString::fromStdString(text);
   update();
 }
 
 void TMultiShape::SetFont(const TFont& font) {
   if (font == font_) return;
   font_ = font;
-  qfont_ = font.ToQFont();
   update();
 }
 
@@ -67,38 +61,20 @@ void TMultiShape::SetShadow(bool shadow) {
   update();
 }
 
-QPoint TMultiShape::TextOrigin() const {
-  InstallFaceFor(qfont_);
-  const QFontMetrics metrics(qfont_);
-  const int cx = metrics.horizontalAdvance(qtext_);
-  const int cy = metrics.height();
-  return QPoint(xMargin_ + shapeW_ / 2 - static_cast<int>(std::lround(cx / 2.0)),
-                yMargin_ + shapeH_ / 2 - static_cast<int>(std::lround(cy / 2.0)));
+TPoint TMultiShape::TextOrigin() const {
+  const TTextExtent extent = Backend().MeasureText(font_, text_);
+  return {xMargin_ + shapeW_ / 2 - static_cast<int>(std::lround(extent.width / 2.0)),
+          yMargin_ + shapeH_ / 2 - static_cast<int>(std::lround(extent.height / 2.0))};
 }
 
-void TMultiShape::paintEvent(QPaintEvent*) {
-  if (qtext_.isEmpty()) return;
-  QPainter painter(this);
-  InstallFaceFor(qfont_);
-  painter.setFont(qfont_);
-  const QFontMetrics metrics(qfont_);
-  const QPoint origin = TextOrigin();
-  const QColor colour = ToQColor(Color());
-  if (angle_ != 0) {
-    // Escapement turns the text counter-clockwise about the centre of the shape box.
-    painter.translate(xMargin_ + shapeW_ / 2.0, yMargin_ + shapeH_ / 2.0);
-    painter.rotate(-angle_);
-    painter.translate(-(xMargin_ + shapeW_ / 2.0), -(yMargin_ + shapeH_ / 2.0));
-  }
-  if (shadow_) {
-    painter.setPen(Qt::black);
-    painter.drawText(origin + QPoint(2, 2 + metrics.ascent()), qtext_);
-  }
-  painter.setPen(colour);
-  painter.drawText(origin + QPoint(0, metrics.ascent()), qtext_);
-  if (border_) {
-    painter.resetTransform();
-    painter.setPen(colour);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  }
+void TMultiShape::Paint(TCanvas& canvas) {
+  if (text_.empty()) return;
+  const TPoint origin = TextOrigin();
+  canvas.Save();
+  // Escapement turns the text counter-clockwise about the centre of the shape box.
+  if (angle_ != 0) canvas.RotateAbout(xMargin_ + shapeW_ / 2.0, yMargin_ + shapeH_ / 2.0, angle_);
+  if (shadow_) canvas.DrawText({origin.x + 2, origin.y + 2}, text_, font_, clBlack);
+  canvas.DrawText(origin, text_, font_, Color());
+  canvas.Restore();
+  if (border_) canvas.FrameRect(TRect::FromSize(0, 0, width(), height()), Color());
 }

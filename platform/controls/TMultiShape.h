@@ -29,7 +29,7 @@ public:
   void SetBorder(bool border);
   void SetShadow(bool shadow);
   // Where the unrotated text's top-left corner goes, in the control's coordinates.
-  QPoint TextOrigin() const;
+  TPoint TextOrigin() const;
 
   template <class T> static void DefineProperties(TPropertyTable<T>& t) {
     TControl::DefineProperties(t);
@@ -47,13 +47,11 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void Paint(TCanvas& canvas) override;
 
 private:
   String text_;
-  QString qtext_;
   TFont font_;
-  QFont qfont_;
   TMultiShapeType type_ = msText;
   TRepeatMode repeat_ = rpNone;
   int angle_ = 0;

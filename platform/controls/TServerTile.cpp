@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TServerTile.h"
 
+#include "drawing/TPicture.h"
+#include "qt/QtCanvas.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
@@ -41,7 +44,8 @@ bool TServerTile::Show(const QRect& changed) {
   picture.setDevicePixelRatio(ratio);
   {
     QPainter painter(&picture);
-    paint_(painter, ratio);
+    TQtCanvas canvas(painter);
+    paint_(canvas, TPicture::ScaleFor(ratio));
   }
   const int k = int(std::round(ratio));
   const QPoint at = owner_->mapTo(owner_->window(), QPoint()) * k;

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <functional>
 
-class QPainter;
+class TCanvas;
 class QWidget;
 
 // Lets the X server show a control that changes by itself while the rest of its window stands
@@ -17,8 +17,9 @@ class QWidget;
 // window system, the control paints itself as every control does, and nothing on screen differs.
 class TServerTile : public QObject {
 public:
-  // Draws the control, in its own logical coordinates, for the given device pixel ratio.
-  using Paint = std::function<void(QPainter&, qreal ratio)>;
+  // Draws the control, in its own logical coordinates, from the pictures of the given scale
+  // (TPicture::ScaleFor).
+  using Paint = std::function<void(TCanvas&, int scale)>;
 
   TServerTile(QWidget* owner, Paint paint);
 

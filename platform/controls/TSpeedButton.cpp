@@ -1,30 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TSpeedButton.h"
 
-#include "drawing/Bevel.h"
-#include "drawing/Colors.h"
-
+#include "backend/Backend.h"
 #include "qt/Touch.h"
 
 #include <QEnterEvent>
-#include <QPainter>
 
-TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner) {
-  qfont_ = font_.ToQFont();
-  resize(23, 22);
-}
+TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner) { resize(23, 22); }
 
 void TSpeedButton::SetCaption(const String& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  text_ = QString::fromStdString(caption);
   update();
 }
 
 void TSpeedButton::SetFont(const TFont& font) {
   if (font == font_) return;
   font_ = font;
-  qfont_ = font_.ToQFont();
   update();
 }
 
@@ -88,62 +80,49 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState, int x, int y) {
   SetHot(!ByFinger() && rect().contains(x, y));
 }
 
-void TSpeedButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  QRect frame = rect();
-  const QColor light = ToQColor(clBtnHighlight);
-  const QColor shadow = ToQColor(clBtnShadow);
+void TSpeedButton::Paint(TCanvas& canvas) {
+  TRect frame = TRect::FromSize(0, 0, width(), height());
   if (!flat_) {
-    painter.fillRect(frame, ToQColor(clBtnFace));
+    canvas.FillRect(frame, clBtnFace);
     if (down_)
-      DrawFrame3D(painter, frame, shadow, light, 1);
+      canvas.Frame3D(frame, clBtnShadow, clBtnHighlight, 1);
     else
-      DrawFrame3D(painter, frame, light, shadow, 1);
+      canvas.Frame3D(frame, clBtnHighlight, clBtnShadow, 1);
   } else if (down_) {
-    DrawFrame3D(painter, frame, shadow, light, 1);
+    canvas.Frame3D(frame, clBtnShadow, clBtnHighlight, 1);
   } else if (hot_) {
-    DrawFrame3D(painter, frame, light, shadow, 1);
+    canvas.Frame3D(frame, clBtnHighlight, clBtnShadow, 1);
   }
 
-  InstallFaceFor(qfont_);
-  const QFontMetrics metrics(qfont_);
-  const QSize textSize(metrics.horizontalAdvance(text_), text_.isEmpty() ? 0 : metrics.height());
-  const QSize glyphSize = glyph_.Empty() ? QSize(0, 0) : QSize(glyph_.Width(), glyph_.Height());
-  const int gap = textSize.isEmpty() || glyphSize.isEmpty() ? 0 : spacing_;
+  const TTextExtent extent = Backend().MeasureText(font_, caption_);
+  const TSize textSize{extent.width, caption_.empty() ? 0 : extent.height};
+  const TSize glyphSize = glyph_.Empty() ? TSize{0, 0} : TSize{glyph_.Width(), glyph_.Height()};
+  const int gap = textSize.Empty() || glyphSize.Empty() ? 0 : spacing_;
   const bool vertical = layout_ == blGlyphTop || layout_ == blGlyphBottom;
-  const int blockW =
-      vertical ? std::max(textSize.width(), glyphSize.width()) : textSize.width() + gap + glyphSize.width();
-  const int blockH =
-      vertical ? textSize.height() + gap + glyphSize.height() : std::max(textSize.height(), glyphSize.height());
-  QPoint origin((width() - blockW) / 2, (height() - blockH) / 2);
-  if (down_) origin += QPoint(1, 1);
+  const int blockW = vertical ? std::max(textSize.width, glyphSize.width) : textSize.width + gap + glyphSize.width;
+  const int blockH = vertical ? textSize.height + gap + glyphSize.height : std::max(textSize.height, glyphSize.height);
+  TPoint origin{(width() - blockW) / 2, (height() - blockH) / 2};
+  if (down_) origin = {origin.x + 1, origin.y + 1};
 
-  QPoint textAt, glyphAt;
+  TPoint textAt, glyphAt;
   switch (layout_) {
   case blGlyphBottom:
-    textAt = origin + QPoint((blockW - textSize.width()) / 2, 0);
-    glyphAt = origin + QPoint((blockW - glyphSize.width()) / 2, textSize.height() + gap);
+    textAt = {origin.x + (blockW - textSize.width) / 2, origin.y};
+    glyphAt = {origin.x + (blockW - glyphSize.width) / 2, origin.y + textSize.height + gap};
     break;
   case blGlyphTop:
-    glyphAt = origin + QPoint((blockW - glyphSize.width()) / 2, 0);
-    textAt = origin + QPoint((blockW - textSize.width()) / 2, glyphSize.height() + gap);
+    glyphAt = {origin.x + (blockW - glyphSize.width) / 2, origin.y};
+    textAt = {origin.x + (blockW - textSize.width) / 2, origin.y + glyphSize.height + gap};
     break;
   case blGlyphRight:
-    textAt = origin + QPoint(0, (blockH - textSize.height()) / 2);
-    glyphAt = origin + QPoint(textSize.width() + gap, (blockH - glyphSize.height()) / 2);
+    textAt = {origin.x, origin.y + (blockH - textSize.height) / 2};
+    glyphAt = {origin.x + textSize.width + gap, origin.y + (blockH - glyphSize.height) / 2};
     break;
   case blGlyphLeft:
-    glyphAt = origin + QPoint(0, (blockH - glyphSize.height()) / 2);
-    textAt = origin + QPoint(glyphSize.width() + gap, (blockH - textSize.height()) / 2);
+    glyphAt = {origin.x, origin.y + (blockH - glyphSize.height) / 2};
+    textAt = {origin.x + glyphSize.width + gap, origin.y + (blockH - textSize.height) / 2};
     break;
   }
-  // Decoded on the first paint; the see-through copy is made once and shared.
-  if (!glyph_.Empty()) {
-    painter.drawImage(glyphAt, glyph_.At(PictureScale(), true));
-  }
-  if (!text_.isEmpty()) {
-    painter.setFont(qfont_);
-    painter.setPen(ToQColor(font_.Color));
-    painter.drawText(textAt + QPoint(0, metrics.ascent()), text_);
-  }
+  canvas.DrawPicture(glyphAt, glyph_, PictureScale(), true);
+  if (!caption_.empty()) canvas.DrawText(textAt, caption_, font_, font_.Color);
 }

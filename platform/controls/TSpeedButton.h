@@ -41,7 +41,7 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+  void Paint(TCanvas& canvas) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -53,9 +53,7 @@ private:
   void SetHot(bool hot);
 
   String caption_;
-  QString text_;
   TFont font_;
-  QFont qfont_;
   TPicture glyph_;
   TButtonLayout layout_ = blGlyphLeft;
   int spacing_ = 4;

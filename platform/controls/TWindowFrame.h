@@ -12,4 +12,6 @@ public:
   virtual void SetBorderStyle(TBorderStyle style) = 0;
   // Lets what lies beneath show wherever the window's controls leave it unpainted.
   virtual void SetSeeThrough() = 0;
+  // The colour the window fills what its controls leave uncovered with.
+  virtual TColor WindowColor() const = 0;
 };

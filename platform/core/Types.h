@@ -56,6 +56,10 @@ using TShiftState = unsigned;
 enum class TCursor { crDefault, crArrow, crHandPoint, crHourGlass, crCross, crIBeam, crSizeAll };
 using enum TCursor;
 
+// How one bevel of a panel is cut: not at all, sunk, standing out, or a flat ring.
+enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+using enum TBevelCut;
+
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 using enum TBorderStyle;
 

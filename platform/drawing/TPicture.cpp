@@ -4,9 +4,11 @@
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
 #include "graphics/PictureError.h"
-#include "qt/Convert.h"
 #include <QHash>
 #include <QResource>
+
+#include <string_view>
+#include <vector>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +16,26 @@
 #include <zstd.h>
 
 QString AssetPath(const String& file) { return QStringLiteral(":/assets/") + QString::fromStdString(file); }
+
+namespace {
+
+// The pictures lie below the backend, whose own conversions they cannot use, so they turn the
+// codecs' bitmaps into the toolkit's images here, handing the pixels over without a copy.
+std::string_view BytesOf(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+
+QSize ToQSize(TSize size) { return {size.width, size.height}; }
+
+QImage ToQImage(TBitmap32&& bitmap) {
+  if (bitmap.Empty()) return {};
+  const int width = bitmap.Width();
+  const int height = bitmap.Height();
+  auto* pixels = new std::vector<TPixel>(std::move(bitmap).Release());
+  return QImage(
+      reinterpret_cast<uchar*>(pixels->data()), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
+      [](void* p) { delete static_cast<std::vector<TPixel>*>(p); }, pixels);
+}
+
+} // namespace
 
 namespace {
 

@@ -59,6 +59,7 @@ public:
   TBorderStyle BorderStyle() const override { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style) override;
   void SetSeeThrough() override;
+  TColor WindowColor() const override { return color_; }
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state) { windowState_ = state; }
   TColor Color() const { return color_; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/QtBackend.h"
 
+#include "qt/QtCanvas.h"
 #include "qt/Touch.h"
 
 #include <QAction>
@@ -147,6 +148,7 @@ public:
                                         std::function<void(int)> chosen) override {
     return std::make_unique<TQtMenu>(lines, at, by, std::move(chosen));
   }
+  TTextExtent MeasureText(const TFont& font, std::string_view text) override { return MeasureQtText(font, text); }
 };
 
 } // namespace

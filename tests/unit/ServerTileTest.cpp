@@ -21,7 +21,7 @@ struct ScrolledWindow {
   QWidget* content = new QWidget;
   QWidget* control = new QWidget(content);
   QWidget* later = new QWidget(content);
-  TServerTile tile{control, [](QPainter&, qreal) {}};
+  TServerTile tile{control, [](TCanvas&, int) {}};
 
   ScrolledWindow() {
     window.resize(200, 100);
@@ -84,7 +84,7 @@ TEST(ServerTile, StandsInOnlyForAControlWhollyInViewAndOnTop) {
 TEST(ServerTile, NeverStandsInForAWindowOfItsOwn) {
   QWidget window;
   window.resize(50, 50);
-  TServerTile tile(&window, [](QPainter&, qreal) {});
+  TServerTile tile(&window, [](TCanvas&, int) {});
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_FALSE(tile.InView());

@@ -70,8 +70,8 @@ TEST_F(BoardWindow, StartsWithZeroDiceIdleTimersAndTheClockAtNought) {
   EXPECT_FALSE(Form1->Timer2->Enabled());
   EXPECT_EQ(Form1->Timer2->Interval(), 1500);
   EXPECT_EQ(Form1->Timer3->Interval(), 1000);
-  EXPECT_EQ(Form1->Ttc->Text(), QStringLiteral(" 0"));
-  EXPECT_EQ(Form1->ttc1->Text(), QStringLiteral(" 0"));
+  EXPECT_EQ(Form1->Ttc->Text(), " 0");
+  EXPECT_EQ(Form1->ttc1->Text(), " 0");
   EXPECT_EQ(Form1->SpeedButton1->Caption(), "Старт");
 }
 

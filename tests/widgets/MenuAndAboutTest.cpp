@@ -57,7 +57,7 @@ TEST_F(MenuAndAbout, NewChangesNothing) {
   for (QObject* o : Form1->ClientArea()->children())
     if (auto* w = qobject_cast<QWidget*>(o)) before << w->geometry();
   const String a = Form1->Label1->Caption();
-  const QString seconds = Form1->Ttc->Text();
+  const String seconds = Form1->Ttc->Text();
   Form1->N2->Click();
   QCoreApplication::processEvents();
   QList<QRect> after;

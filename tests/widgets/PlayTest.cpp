@@ -179,8 +179,8 @@ TEST_F(Play, TheClockCountsWholeMinutesAndSeconds) {
       Form1->Timer3Timer(Form1->Timer3);
       ++tick;
     }
-    EXPECT_EQ(Form1->ttc1->Text(), QString::fromLatin1(r.minutes)) << "after tick " << tick;
-    EXPECT_EQ(Form1->Ttc->Text(), QString::fromLatin1(r.seconds)) << "after tick " << tick;
+    EXPECT_EQ(Form1->ttc1->Text(), String(r.minutes)) << "after tick " << tick;
+    EXPECT_EQ(Form1->Ttc->Text(), String(r.seconds)) << "after tick " << tick;
   }
 }
 
@@ -195,8 +195,8 @@ TEST_F(Play, TheMinutesPanelWrapsPastNinetyNine) {
     MinutesCount = r.minutes;
     SecondsCount = r.seconds;
     Form1->Timer3Timer(Form1->Timer3);
-    EXPECT_EQ(Form1->ttc1->Text(), QString::fromLatin1(r.minutesText)) << r.minutes << ":" << r.seconds << " + 1 s";
-    EXPECT_EQ(Form1->Ttc->Text(), QString::fromLatin1(r.secondsText)) << r.minutes << ":" << r.seconds << " + 1 s";
+    EXPECT_EQ(Form1->ttc1->Text(), String(r.minutesText)) << r.minutes << ":" << r.seconds << " + 1 s";
+    EXPECT_EQ(Form1->Ttc->Text(), String(r.secondsText)) << r.minutes << ":" << r.seconds << " + 1 s";
   }
   SecondsCount = 0;
   MinutesCount = 0;

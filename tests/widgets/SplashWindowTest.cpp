@@ -43,7 +43,8 @@ TEST_F(SplashWindow, DrawsAnEmptyStripAndTheNameCentredInAqua) {
       if (image.pixel(x, y) == qRgb(0, 255, 255)) ink |= QRect(x, y, 1, 1);
   ASSERT_FALSE(ink.isEmpty());
   // The text's extent is centred in the shape box, within the rounding of half its size.
-  const QPoint origin = Form2->MultiShape1->TextOrigin() + QPoint(560, 195);
+  const TPoint textAt = Form2->MultiShape1->TextOrigin();
+  const QPoint origin = QPoint(textAt.x, textAt.y) + QPoint(560, 195);
   EXPECT_GE(ink.left(), origin.x());
   EXPECT_NEAR(ink.center().x(), 560 + 108, 6);
   EXPECT_NEAR(ink.center().y(), 195 + 18, 6);
