@@ -10,8 +10,18 @@ add_link_options(-municode)
 # Windows 10's API (per-monitor scales); no min and max macros; the wide-character functions.
 add_compile_definitions(WINVER=0x0A00 _WIN32_WINNT=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
 
+# The neutral layer's folders that are free of Qt today, then the backend under them.
 add_subdirectory(platform/core)
+add_subdirectory(platform/graphics)
+add_subdirectory(platform/backend)
+add_subdirectory(platform/definitions)
+add_subdirectory(platform/components)
 add_subdirectory(platform/win32)
+# The error box alone of the application folder: the rest still stands on Qt.
+add_library(tabula_error_box STATIC platform/application/ErrorBox.cpp platform/application/ErrorBox.h)
+target_link_libraries(tabula_error_box PUBLIC tabula_core tabula_backend)
+# Backend() makes the Win32 backend, which the link finds after the interface.
+target_link_libraries(tabula_backend PRIVATE tabula_win32)
 add_subdirectory(assets)
 
 enable_testing()

@@ -12,11 +12,11 @@
 
 namespace {
 
-class Splash : public backend::WindowClient {
+class Splash : public TWindowClient {
 public:
   explicit Splash(Win32Backend& backend) : backend_(backend), picture_(LoadPicture("splash.bmp")) {}
 
-  void Paint(backend::Canvas& canvas, const backend::Rect& dirty) override {
+  void Paint(TNativeCanvas& canvas, const TRect& dirty) override {
     canvas.Fill(dirty, clWindowFrame);
     canvas.Blit({picture_.width, picture_.height, picture_.width, picture_.pixels.data()}, {288, 136}, 1, std::nullopt);
     if (!reported_) {
@@ -27,7 +27,7 @@ public:
       });
     }
   }
-  void Mouse(const backend::MouseEvent&) override {}
+  void Mouse(const TNativeMouseEvent&) override {}
   void CloseRequested() override { backend_.Quit(0); }
   void ScaleChanged(double) override {}
 
@@ -42,12 +42,13 @@ private:
 int wmain(int argc, wchar_t** argv) {
   Win32Backend backend;
   Splash splash(backend);
-  auto window = backend.CreateFormWindow(splash);
+  auto window = backend.NewWindow(splash);
   window->SetTitle("Tabula");
   window->FullScreenTopmost();
   window->Show();
   window->Raise();
   const int seconds = argc > 1 ? int(std::wcstol(argv[1], nullptr, 10)) : 30;
-  backend.StartTimer(std::chrono::seconds(seconds), [&] { backend.Quit(0); });
+  const auto timer = backend.NewTimer([&] { backend.Quit(0); });
+  timer->Start(seconds * 1000);
   return backend.Run();
 }
