@@ -85,7 +85,7 @@ def splash_and_handover(s, board):
           f"at {first:.2f} s and hands over {SPLASH_S:g} s after it is built")
     last_splash = last_splash or seen
     log(f"handover between {last_splash:.2f} s and {seen:.2f} s after start")
-    return (last_splash + seen) / 2
+    return last_splash, seen
 
 
 def check_full_board(s, board, shot):
@@ -216,18 +216,23 @@ def check_roll(s, board, zero, second_click_after=None):
 
 
 def check_clock(s, board, handover):
+    """The clock counts the seconds from the handover, which happened in the interval `handover`
+    (monotonic times), each reading taken at some moment of its screenshot."""
     readings = []
     deadline = time.monotonic() + 3.5
     while time.monotonic() < deadline:
+        before = time.monotonic()
         shot = s.screenshot()
-        at = time.monotonic() - handover
+        after = time.monotonic()
+        earliest, latest = before - handover[1], after - handover[0]
+        at = (earliest + latest) / 2
         minutes, seconds = board.read_clock(shot)
         value = clock_value(seconds)
         check(minutes == " 0", f"the minutes panel reads '{minutes}' {at:.1f} s after the handover")
         check(value is not None and (value >= 10 or seconds[0] == " "),
               f"the seconds panel reads '{seconds}', not a dark cell and a digit or two digits")
-        check(abs(value - at) <= 1.5,
-              f"the clock shows {value} s at {at:.1f} s after the handover")
+        check(earliest - 1.5 <= value <= latest + 1.5,
+              f"the clock shows {value} s at {earliest:.1f} to {latest:.1f} s after the handover")
         readings.append(value)
         time.sleep(0.2)
     distinct = sorted(set(readings))
@@ -255,8 +260,7 @@ def task_bar(s):
 def scenario(s):
     board = Board(s)
     s.start_program()
-    handover_since_start = splash_and_handover(s, board)
-    handover = s.started + handover_since_start
+    handover = tuple(s.started + t for t in splash_and_handover(s, board))
 
     shot = s.screenshot(save="board")
     picture = shot.crop(0, 0, 1029, 780)

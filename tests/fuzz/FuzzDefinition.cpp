@@ -11,20 +11,20 @@
 #include "splash/Unit2.h"
 #include "system/FirstFrame.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QWidget>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
 // The window a definition is built into is the one its root names, as the program would
 // build it; a root of any other kind still goes through the reader and is refused there. Only
 // the opening is read here, so that each input is parsed once, by the window.
-std::unique_ptr<TForm> WindowFor(const QByteArray& text) {
+std::unique_ptr<TForm> WindowFor(std::string_view text) {
   std::string kind;
   try {
     kind = DefinitionRootKind("fuzz.form", text);
@@ -77,7 +77,7 @@ void SetUpDefinition() {
 }
 
 int Definition(const uint8_t* data, size_t size) {
-  const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::unique_ptr<TForm> window = WindowFor(text);
   try {
     window->BuildFrom("fuzz.form", text);

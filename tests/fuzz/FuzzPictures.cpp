@@ -6,25 +6,26 @@
 #include "graphics/PictureError.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
-QByteArray Bytes(const uint8_t* data, size_t size) {
-  return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
-}
+std::string_view Bytes(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
-// A decoded picture must be whole and in the one format the program draws with.
-void CheckDecoded(const QImage& image) {
-  if (image.isNull() || image.width() <= 0 || image.height() <= 0 || image.format() != QImage::Format_RGB32)
-    std::abort();
+// A decoded picture must be whole and opaque, as every picture the program draws is.
+void CheckDecoded(const TBitmap32& image) {
+  if (image.Empty() || image.Width() <= 0 || image.Height() <= 0) std::abort();
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x)
+      if (image.At(x, y) >> 24 != 0xFF) std::abort();
 }
 
 // The size read from the headers alone, as the program reads it to lay a window out before its
 // pictures are decoded; an empty size where the headers are refused.
-template <class Reader> QSize HeaderSize(Reader read, const QByteArray& bytes) {
+template <class Reader> TSize HeaderSize(Reader read, std::string_view bytes) {
   try {
-    const QSize size = read(bytes);
-    if (size.width() <= 0 || size.height() <= 0) std::abort();
+    const TSize size = read(bytes);
+    if (size.width <= 0 || size.height <= 0) std::abort();
     return size;
   } catch (const EPictureError&) {
     return {};
@@ -32,17 +33,17 @@ template <class Reader> QSize HeaderSize(Reader read, const QByteArray& bytes) {
 }
 
 // The program reads a bitmap's size from this many bytes at its start.
-constexpr qsizetype kBmpHeadBytes = 64;
+constexpr size_t kBmpHeadBytes = 64;
 
 } // namespace
 
 namespace fuzz {
 
 int Bmp(const uint8_t* data, size_t size) {
-  const QByteArray file = Bytes(data, size);
-  const QSize headers = HeaderSize(BmpSize, file);
-  if (HeaderSize(BmpSize, file.left(kBmpHeadBytes)) != headers) std::abort();
-  QImage image;
+  const std::string_view file = Bytes(data, size);
+  const TSize headers = HeaderSize(BmpSize, file);
+  if (HeaderSize(BmpSize, file.substr(0, kBmpHeadBytes)) != headers) std::abort();
+  TBitmap32 image;
   try {
     image = DecodeBmp(file);
   } catch (const EPictureError&) {
@@ -50,19 +51,19 @@ int Bmp(const uint8_t* data, size_t size) {
   }
   CheckDecoded(image);
   // A window laid out by the headers' size fits the picture drawn in it.
-  if (image.size() != headers) std::abort();
+  if (image.Size() != headers) std::abort();
   // What the reader accepted, written again and read back, is the same picture.
-  if (qsizetype(image.width()) * image.height() <= 1 << 16 && DecodeBmp(EncodeBmp24(image)) != image) std::abort();
+  if (size_t(image.Width()) * size_t(image.Height()) <= 1 << 16 && DecodeBmp(EncodeBmp24(image)) != image) std::abort();
   return 0;
 }
 
 int Jpeg(const uint8_t* data, size_t size) {
-  const QByteArray file = Bytes(data, size);
-  const QSize headers = HeaderSize(JpegSize, file);
+  const std::string_view file = Bytes(data, size);
+  const TSize headers = HeaderSize(JpegSize, file);
   try {
-    const QImage image = DecodeJpeg(file);
+    const TBitmap32 image = DecodeJpeg(file);
     CheckDecoded(image);
-    if (image.size() != headers) std::abort();
+    if (image.Size() != headers) std::abort();
   } catch (const EPictureError&) {}
   return 0;
 }

@@ -6,13 +6,14 @@
 #include <QRegion>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace fuzz {
 
 int RegionData(const uint8_t* data, size_t size) {
   std::optional<::RegionData> region;
   try {
-    region = ParseMask2(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    region = ParseMask2(std::string_view(reinterpret_cast<const char*>(data), size));
   } catch (const ERegionError&) {
     return 0;
   }

@@ -52,17 +52,17 @@ TEST_F(CoolFormTest, ZeroLengthMeansNoShape) {
   auto* card = new TCoolForm(nullptr);
   card->setParent(&window);
   card->SetMask2(BuildMask2(kCardRects));
-  card->SetMask2(QByteArray(4, '\0'));
+  card->SetMask2(std::string(4, '\0'));
   EXPECT_TRUE(card->Region().isEmpty());
   EXPECT_TRUE(window.mask().isEmpty());
 }
 
 TEST_F(CoolFormTest, MalformedRegionDataIsRefused) {
   TCoolForm card(nullptr);
-  QByteArray truncated = BuildMask2(kCardRects);
-  truncated.chop(3);
+  std::string truncated = BuildMask2(kCardRects);
+  truncated.resize(truncated.size() - 3);
   EXPECT_THROW(card.SetMask2(truncated), ERegionError);
-  EXPECT_THROW(card.SetMask2(QByteArray(2, '\0')), ERegionError);
+  EXPECT_THROW(card.SetMask2(std::string(2, '\0')), ERegionError);
 }
 
 class CardForm : public TForm {
@@ -74,7 +74,15 @@ protected:
   void DeclareMembers(TFormMembers& members) override { members.Field("CoolForm1", CoolForm1); }
 };
 
-QByteArray CardDefinition(const QByteArray& mask) {
+// The bytes as a definition writes them: two upper-case hex digits each.
+std::string UpperHex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (const unsigned char byte : bytes) hex += {kDigits[byte >> 4], kDigits[byte & 0xF]};
+  return hex;
+}
+
+std::string CardDefinition(const std::string& mask) {
   return "object CardForm: TCardForm\n"
          "  BorderStyle = bsSingle\n"
          "  ClientWidth = 10\n"
@@ -86,7 +94,7 @@ QByteArray CardDefinition(const QByteArray& mask) {
          "    Height = 6\n"
          "    Mask2 = {\n"
          "      " +
-         mask.toHex().toUpper() +
+         UpperHex(mask) +
          "\n"
          "    }\n"
          "  end\n"
@@ -109,7 +117,7 @@ TEST_F(CoolFormTest, PlacedInAWindowItTakesTheBorderAwayAndSitsAtTheCorner) {
 
 TEST_F(CoolFormTest, MalformedRegionInADefinitionNamesTheLine) {
   CardForm form;
-  QByteArray bad = BuildMask2(kCardRects);
+  std::string bad = BuildMask2(kCardRects);
   bad[0] = char(bad[0] + 16);
   try {
     form.BuildFrom("card.form", CardDefinition(bad));

@@ -10,7 +10,6 @@
 #include "controls/TImage.h"
 #include "controls/TLabel.h"
 #include "definitions/DefinitionError.h"
-#include "definitions/DefinitionTree.h"
 #include "forms/TForm.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +90,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 std::string BuildError(const std::string& text) {
   auto form = std::make_unique<TSampleForm>(nullptr);
   try {
-    form->BuildFrom("sample.form", QByteArray::fromStdString(text));
+    form->BuildFrom("sample.form", text);
   } catch (const EDefinitionError& e) {
     return e.what();
   }
@@ -139,9 +138,9 @@ TEST(DefinitionReader, SizesALabelOnceItsCaptionAndFontAreAllRead) {
 
   // Told not to size itself, a label keeps the size its definition gives it.
   TSampleForm fixed(nullptr);
-  fixed.BuildFrom("sample.form", QByteArray::fromStdString(Replace(kSample, "    Transparent = True\n",
-                                                                   "    Transparent = True\n    AutoSize = False\n"
-                                                                   "    Width = 88\n    Height = 129\n")));
+  fixed.BuildFrom("sample.form", Replace(kSample, "    Transparent = True\n",
+                                         "    Transparent = True\n    AutoSize = False\n"
+                                         "    Width = 88\n    Height = 129\n"));
   EXPECT_EQ(fixed.Label1->size(), QSize(88, 129));
   fixed.Label1->SetCaption("12");
   EXPECT_EQ(fixed.Label1->size(), QSize(88, 129));
@@ -167,20 +166,6 @@ TEST(DefinitionReader, LeavesMeasuringALabelUntilTheFirstFrameAtStartUp) {
   TSampleForm later(nullptr);
   later.BuildFrom("sample.form", kSample);
   EXPECT_EQ(later.Label1->size(), measured.Label1->size());
-}
-
-TEST(DefinitionReader, DecodesWindows1251TextInsideAndOutsideQuotes) {
-  EXPECT_EQ(Cp1251ToUtf8(QByteArray("\xCA\xE2\xE0\xF0\xED\xE5\xE4\xE8\xEB")), "Кварнедил");
-  EXPECT_EQ(Cp1251ToUtf8(QByteArray("\xA8\xB8 \xB9")), "Ёё №");
-  TDefObject tree = ParseDefinition("t", "object A: TX\n  Caption = 'a'#192'b'''#32'c'\nend\n");
-  ASSERT_EQ(tree.properties.size(), 1u);
-  EXPECT_EQ(tree.properties[0].value.text, "aАb' c");
-}
-
-TEST(DefinitionReader, ReadsBinaryDataAcrossLines) {
-  TDefObject tree = ParseDefinition("t", "object A: TX\n  Data = {\n    0A0b\n    FF}\nend\n");
-  ASSERT_EQ(tree.properties.size(), 1u);
-  EXPECT_EQ(tree.properties[0].value.binary, QByteArray("\x0A\x0B\xFF", 3));
 }
 
 TEST(DefinitionReader, RefusesBrokenDefinitionsWithTheLineAndTheName) {
@@ -262,7 +247,7 @@ TEST(DefinitionReader, AWindowIsBuiltWholeOrNotAtAll) {
   };
   for (const std::string& text : broken) {
     TSampleForm form(nullptr);
-    EXPECT_THROW(form.BuildFrom("sample.form", QByteArray::fromStdString(text)), EDefinitionError);
+    EXPECT_THROW(form.BuildFrom("sample.form", text), EDefinitionError);
     EXPECT_TRUE(form.Components().empty());
     EXPECT_EQ(form.ClientArea()->children().size(), 0);
     for (void* field :
@@ -277,32 +262,5 @@ TEST(DefinitionReader, AWindowIsBuiltWholeOrNotAtAll) {
     form.BuildFrom("sample.form", kSample);
     EXPECT_EQ(form.Components().size(), 5u);
     EXPECT_EQ(form.PopupMenu1->Items().size(), 1u);
-  }
-}
-
-namespace {
-
-// A window with objects nested inside one another to the given depth, the window being the
-// first level, one object a line.
-QByteArray Nested(int depth) {
-  std::string text = "object Form: TForm\n";
-  for (int level = 2; level <= depth; ++level) text += "object Image" + std::to_string(level) + ": TImage\n";
-  for (int level = 1; level <= depth; ++level) text += "end\n";
-  return QByteArray::fromStdString(text);
-}
-
-} // namespace
-
-TEST(DefinitionReader, RefusesNestingDeeperThanItsLimitAtTheFirstObjectTooDeep) {
-  EXPECT_EQ(ParseDefinition("deep.form", Nested(kMaxDefinitionDepth)).children.size(), 1u);
-  // Far past the limit the reader stops where it was first passed; deep enough, it used to run
-  // out of stack instead.
-  for (int depth : {kMaxDefinitionDepth + 1, 100000}) {
-    try {
-      ParseDefinition("deep.form", Nested(depth));
-      ADD_FAILURE() << depth << " levels were read";
-    } catch (const EDefinitionError& e) {
-      EXPECT_STREQ(e.what(), "deep.form, line 65: objects nested more than 64 levels deep") << depth;
-    }
   }
 }

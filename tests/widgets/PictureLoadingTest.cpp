@@ -5,6 +5,7 @@
 #include "drawing/TPicture.h"
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
+#include "qt/Convert.h"
 
 #include <QDirIterator>
 #include <QResource>
@@ -21,7 +22,7 @@ TEST(PictureLoading, EveryShippedPictureHasTheSizeAndPixelsOfItsFile) {
     const QResource resource(path);
     if (resource.compressionAlgorithm() != QResource::NoCompression) ++packed;
     const QByteArray bytes = resource.uncompressedData();
-    const QImage expected = file.ends_with(".jpg") ? DecodeJpeg(bytes) : DecodeBmp(bytes);
+    const QImage expected = ToQImage(file.ends_with(".jpg") ? DecodeJpeg(BytesOf(bytes)) : DecodeBmp(BytesOf(bytes)));
     const TPicture picture = TPicture::FromAsset(file);
     EXPECT_EQ(QSize(picture.Width(), picture.Height()), expected.size());
     EXPECT_EQ(picture.Image(), expected);

@@ -5,9 +5,10 @@
 
 #include "FormFacts.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -29,9 +30,10 @@ class FormFacts : public testing::TestWithParam<const char*> {};
 
 TEST_P(FormFacts, ReadsEveryNumberTheProgramReads) {
   const std::string path = std::string(TABULA_ASSETS_DIR) + "/" + GetParam() + ".form";
-  QFile file(QString::fromStdString(path));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path;
-  const TDefObject root = ParseDefinition(GetParam(), file.readAll());
+  std::ifstream file(path, std::ios::binary);
+  ASSERT_TRUE(file) << path;
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const TDefObject root = ParseDefinition(GetParam(), text);
   const form_facts::Form facts(path);
   EXPECT_GT(CompareNumbers(root, facts), 10);
 }

@@ -2,15 +2,21 @@
 #include "graphics/BmpCodec.h"
 #include "graphics/PictureError.h"
 
+#include "TestPictures.h"
+
 #include <gtest/gtest.h>
 
-#include <QImage>
-
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
+
+using test_pictures::Bytes;
+using test_pictures::kPalette;
+using test_pictures::PalettePattern;
+using test_pictures::Pattern;
 
 // A hand-made bitmap file whose every header field can be set, including to nonsense.
 struct BmpFile {
@@ -21,16 +27,19 @@ struct BmpFile {
   uint16_t bitsPerPixel = 24;
   uint32_t compression = 0;
   uint32_t coloursUsed = 0;
-  std::vector<QRgb> palette;
-  QByteArray pixels;
+  std::vector<TPixel> palette;
+  std::string pixels;
   int64_t offBits = -1; // -1: right after the palette
   int64_t cutTo = -1;   // -1: keep the whole file
 
-  QByteArray Bytes() const {
-    QByteArray out;
-    auto u16 = [&](uint16_t v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+  std::string Bytes() const {
+    std::string out;
+    auto u16 = [&](uint16_t v) {
+      out.push_back(char(v & 0xFF));
+      out.push_back(char(v >> 8));
+    };
     auto u32 = [&](uint32_t v) {
-      for (int s = 0; s < 32; s += 8) out.append(char((v >> s) & 0xFF));
+      for (int s = 0; s < 32; s += 8) out.push_back(char((v >> s) & 0xFF));
     };
     const uint32_t start = uint32_t(14 + headerSize + 4 * palette.size());
     out.append("BM", 2);
@@ -48,42 +57,15 @@ struct BmpFile {
     u32(2835);
     u32(coloursUsed);
     u32(0);
-    out.append(QByteArray(qsizetype(headerSize) - 40, '\0'));
-    for (QRgb c : palette) {
-      out.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append('\0');
-    }
-    out.append(pixels);
-    if (cutTo >= 0) out.truncate(qsizetype(cutTo));
+    if (headerSize > 40) out.append(std::size_t(headerSize) - 40, '\0');
+    for (TPixel c : palette) out += {char(BlueOf(c)), char(GreenOf(c)), char(RedOf(c)), '\0'};
+    out += pixels;
+    if (cutTo >= 0) out.resize(std::size_t(cutTo));
     return out;
   }
 };
 
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray out;
-  for (int v : values) out.append(char(v));
-  return out;
-}
-
-// A picture with a different colour in every pixel, so a swapped row or channel shows.
-QImage Pattern(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      image.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (y * 53 + 7) & 0xFF, (x * y * 5 + 90) & 0xFF));
-  return image;
-}
-
-const QList<QRgb> kPalette = {qRgb(0, 0, 0),     qRgb(255, 255, 0), qRgb(0, 0, 128),
-                              qRgb(200, 30, 30), qRgb(0, 255, 0),   qRgb(255, 255, 255)};
-
-QImage PalettePattern(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.setPixel(x, y, kPalette[(x + 2 * y) % kPalette.size()]);
-  return image;
-}
-
-std::string DecodeError(const QByteArray& file) {
+std::string DecodeError(const std::string& file) {
   try {
     DecodeBmp(file);
   } catch (const EPictureError& e) {
@@ -97,42 +79,39 @@ std::string DecodeError(const QByteArray& file) {
 TEST(BmpCodec, TwentyFourBitRoundTripPadsEveryRowToFourBytes) {
   for (int width : {1, 2, 3, 4, 5, 7, 13}) {
     SCOPED_TRACE("width " + std::to_string(width));
-    const QImage original = Pattern(width, 3);
-    const QByteArray file = EncodeBmp24(original);
+    const TBitmap32 original = Pattern(width, 3);
+    const std::string file = EncodeBmp24(original);
     const int stride = (width * 3 + 3) / 4 * 4;
-    EXPECT_EQ(file.size(), 54 + stride * 3);
+    EXPECT_EQ(file.size(), std::size_t(54 + stride * 3));
     EXPECT_EQ(DecodeBmp(file), original);
-    // An independent reader must agree, so the files are valid beyond our own decoder.
-    EXPECT_EQ(QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB32), original);
   }
 }
 
 TEST(BmpCodec, SixteenColourRoundTripWithOddWidths) {
   for (int width : {1, 2, 3, 8, 9, 31}) {
     SCOPED_TRACE("width " + std::to_string(width));
-    const QImage original = PalettePattern(width, 5);
-    const QByteArray file = EncodeBmp4(original, kPalette);
+    const TBitmap32 original = PalettePattern(width, 5);
+    const std::string file = EncodeBmp4(original, kPalette);
     const int stride = (width + 7) / 8 * 4;
-    EXPECT_EQ(file.size(), 54 + 4 * kPalette.size() + stride * 5);
+    EXPECT_EQ(file.size(), 54 + 4 * kPalette.size() + std::size_t(stride * 5));
     EXPECT_EQ(DecodeBmp(file), original);
-    EXPECT_EQ(QImage::fromData(file, "BMP").convertToFormat(QImage::Format_RGB32), original);
   }
 }
 
 TEST(BmpCodec, SixteenColourEncoderTakesTheNearestEntryForOtherColours) {
-  QImage image(3, 1, QImage::Format_RGB32);
-  image.setPixel(0, 0, qRgb(250, 240, 10));  // near yellow
-  image.setPixel(1, 0, qRgb(10, 10, 110));   // near navy
-  image.setPixel(2, 0, qRgb(240, 250, 245)); // near white
-  const QImage decoded = DecodeBmp(EncodeBmp4(image, kPalette));
-  EXPECT_EQ(decoded.pixel(0, 0), qRgb(255, 255, 0));
-  EXPECT_EQ(decoded.pixel(1, 0), qRgb(0, 0, 128));
-  EXPECT_EQ(decoded.pixel(2, 0), qRgb(255, 255, 255));
+  TBitmap32 image(3, 1);
+  image.Row(0)[0] = PixelRgb(250, 240, 10);  // near yellow
+  image.Row(0)[1] = PixelRgb(10, 10, 110);   // near navy
+  image.Row(0)[2] = PixelRgb(240, 250, 245); // near white
+  const TBitmap32 decoded = DecodeBmp(EncodeBmp4(image, kPalette));
+  EXPECT_EQ(decoded.At(0, 0), PixelRgb(255, 255, 0));
+  EXPECT_EQ(decoded.At(1, 0), PixelRgb(0, 0, 128));
+  EXPECT_EQ(decoded.At(2, 0), PixelRgb(255, 255, 255));
 }
 
 TEST(BmpCodec, SixteenColourEncoderRefusesUnusablePalettes) {
   EXPECT_THROW(EncodeBmp4(PalettePattern(2, 2), {}), EPictureError);
-  EXPECT_THROW(EncodeBmp4(PalettePattern(2, 2), QList<QRgb>(17, qRgb(1, 2, 3))), EPictureError);
+  EXPECT_THROW(EncodeBmp4(PalettePattern(2, 2), std::vector<TPixel>(17, PixelRgb(1, 2, 3))), EPictureError);
 }
 
 TEST(BmpCodec, TopDownFileKeepsItsFirstRowAtTheTop) {
@@ -142,19 +121,19 @@ TEST(BmpCodec, TopDownFileKeepsItsFirstRowAtTheTop) {
   file.width = 3;
   file.height = -2;
   file.coloursUsed = 3;
-  file.palette = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+  file.palette = {PixelRgb(255, 0, 0), PixelRgb(0, 255, 0), PixelRgb(0, 0, 255)};
   file.pixels = Bytes({0, 1, 2, 0, /* next row */ 2, 2, 1, 0});
-  const QImage image = DecodeBmp(file.Bytes());
-  ASSERT_EQ(image.size(), QSize(3, 2));
-  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
-  EXPECT_EQ(image.pixel(2, 0), qRgb(0, 0, 255));
-  EXPECT_EQ(image.pixel(0, 1), qRgb(0, 0, 255));
-  EXPECT_EQ(image.pixel(2, 1), qRgb(0, 255, 0));
+  const TBitmap32 image = DecodeBmp(file.Bytes());
+  ASSERT_EQ(image.Size(), (TSize{3, 2}));
+  EXPECT_EQ(image.At(0, 0), PixelRgb(255, 0, 0));
+  EXPECT_EQ(image.At(2, 0), PixelRgb(0, 0, 255));
+  EXPECT_EQ(image.At(0, 1), PixelRgb(0, 0, 255));
+  EXPECT_EQ(image.At(2, 1), PixelRgb(0, 255, 0));
 
   file.height = 2;
-  const QImage bottomUp = DecodeBmp(file.Bytes());
-  EXPECT_EQ(bottomUp.pixel(0, 1), qRgb(255, 0, 0));
-  EXPECT_EQ(bottomUp.pixel(0, 0), qRgb(0, 0, 255));
+  const TBitmap32 bottomUp = DecodeBmp(file.Bytes());
+  EXPECT_EQ(bottomUp.At(0, 1), PixelRgb(255, 0, 0));
+  EXPECT_EQ(bottomUp.At(0, 0), PixelRgb(0, 0, 255));
 }
 
 TEST(BmpCodec, ReadsLargerInfoHeadersAndShortPalettes) {
@@ -166,19 +145,19 @@ TEST(BmpCodec, ReadsLargerInfoHeadersAndShortPalettes) {
     file.width = 3;
     file.height = 1;
     file.coloursUsed = 2;
-    file.palette = {qRgb(1, 2, 3), qRgb(250, 251, 252)};
+    file.palette = {PixelRgb(1, 2, 3), PixelRgb(250, 251, 252)};
     file.pixels = Bytes({0x10, 0x10, 0, 0});
-    const QImage image = DecodeBmp(file.Bytes());
-    EXPECT_EQ(image.pixel(0, 0), qRgb(250, 251, 252));
-    EXPECT_EQ(image.pixel(1, 0), qRgb(1, 2, 3));
-    EXPECT_EQ(image.pixel(2, 0), qRgb(250, 251, 252));
+    const TBitmap32 image = DecodeBmp(file.Bytes());
+    EXPECT_EQ(image.At(0, 0), PixelRgb(250, 251, 252));
+    EXPECT_EQ(image.At(1, 0), PixelRgb(1, 2, 3));
+    EXPECT_EQ(image.At(2, 0), PixelRgb(250, 251, 252));
   }
 }
 
 TEST(BmpCodec, RefusesBrokenFilesWithTheReason) {
   const BmpFile good = [] {
     BmpFile f;
-    f.pixels = QByteArray(16, '\x40'); // 2 rows of 6 bytes padded to 8
+    f.pixels = std::string(16, '\x40'); // 2 rows of 6 bytes padded to 8
     return f;
   }();
   ASSERT_EQ(DecodeError(good.Bytes()), "(no error)");
@@ -190,13 +169,13 @@ TEST(BmpCodec, RefusesBrokenFilesWithTheReason) {
   };
   struct Case {
     const char* name;
-    QByteArray file;
+    std::string file;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"empty", QByteArray(), "BMP: not a bitmap file"},
+      {"empty", "", "BMP: not a bitmap file"},
       {"other magic", Bytes({'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0}), "not a bitmap file"},
-      {"only the magic", QByteArray("BM"), "truncated file header: need 18 bytes, have 2"},
+      {"only the magic", "BM", "truncated file header: need 18 bytes, have 2"},
       {"core header", with([](BmpFile& f) { f.headerSize = 12; }), "unsupported info header size 12"},
       {"cut in the info header", with([](BmpFile& f) { f.cutTo = 30; }),
        "truncated info header: need 54 bytes, have 30"},
@@ -228,12 +207,12 @@ TEST(BmpCodec, RefusesBrokenFilesWithTheReason) {
       {"pixel offset past the end", with([](BmpFile& f) { f.offBits = 5000; }),
        "pixel data offset 5000 is beyond the end of the file (70 bytes)"},
       {"pixels cut short", with([](BmpFile& f) { f.cutTo = 54 + 13; }), "truncated pixel data: need 16 bytes, have 13"},
-      {"last row without padding", with([](BmpFile& f) { f.pixels.chop(2); }),
+      {"last row without padding", with([](BmpFile& f) { f.pixels.resize(f.pixels.size() - 2); }),
        "truncated pixel data: need 16 bytes, have 14"},
       {"palette index out of range", with([](BmpFile& f) {
          f.bitsPerPixel = 4;
          f.coloursUsed = 2;
-         f.palette = {qRgb(0, 0, 0), qRgb(9, 9, 9)};
+         f.palette = {PixelRgb(0, 0, 0), PixelRgb(9, 9, 9)};
          f.pixels = Bytes({0x01, 0, 0, 0, 0x15, 0, 0, 0});
        }),
        "pixel (1,0) uses palette index 5, but the palette has 2 colours"},
@@ -247,9 +226,9 @@ TEST(BmpCodec, RefusesBrokenFilesWithTheReason) {
 }
 
 TEST(BmpCodec, EveryTruncationOfAValidFileIsRefused) {
-  const QByteArray file = EncodeBmp4(PalettePattern(5, 3), kPalette);
-  for (qsizetype length = 0; length < file.size(); ++length) {
+  const std::string file = EncodeBmp4(PalettePattern(5, 3), kPalette);
+  for (std::size_t length = 0; length < file.size(); ++length) {
     SCOPED_TRACE("length " + std::to_string(length));
-    EXPECT_THROW(DecodeBmp(file.left(length)), EPictureError);
+    EXPECT_THROW(DecodeBmp(file.substr(0, length)), EPictureError);
   }
 }

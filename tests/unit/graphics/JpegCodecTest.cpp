@@ -2,11 +2,11 @@
 #include "graphics/JpegCodec.h"
 #include "graphics/PictureError.h"
 
+#include "TestPictures.h"
+
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,30 +16,51 @@
 
 namespace {
 
-QImage Smooth(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
+using test_pictures::Opaque;
+
+TBitmap32 Smooth(int width, int height) {
+  TBitmap32 image(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(40 + 160 * x / width, 200 - 120 * y / height, 90));
+    for (int x = 0; x < width; ++x) image.Row(y)[x] = PixelRgb(40 + 160 * x / width, 200 - 120 * y / height, 90);
   return image;
 }
 
-int LargestDifference(const QImage& a, const QImage& b) {
+int LargestDifference(const TBitmap32& a, const TBitmap32& b) {
   int largest = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y);
-      const QRgb q = b.pixel(x, y);
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const TPixel p = a.At(x, y);
+      const TPixel q = b.At(x, y);
       largest = std::max(
-          {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+          {largest, std::abs(RedOf(p) - RedOf(q)), std::abs(GreenOf(p) - GreenOf(q)), std::abs(BlueOf(p) - BlueOf(q))});
     }
   return largest;
 }
 
+// Samples as libjpeg takes them: rows top to bottom, one byte per component, no padding.
+struct Samples {
+  int width = 0;
+  int height = 0;
+  int components = 3;
+  std::vector<unsigned char> bytes;
+};
+
+Samples RgbSamples(const TBitmap32& image) {
+  Samples samples{image.Width(), image.Height(), 3, {}};
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      const TPixel p = image.At(x, y);
+      samples.bytes.insert(samples.bytes.end(),
+                           {static_cast<unsigned char>(RedOf(p)), static_cast<unsigned char>(GreenOf(p)),
+                            static_cast<unsigned char>(BlueOf(p))});
+    }
+  return samples;
+}
+
 // Our encoder writes only baseline colour pictures, so the grayscale and progressive samples are
-// made with libjpeg itself. A grayscale image gives a one-component file.
-QByteArray LibjpegFile(const QImage& image, bool progressive) {
-  const bool gray = image.format() == QImage::Format_Grayscale8;
-  const QImage rows = gray ? image : image.convertToFormat(QImage::Format_RGB888);
+// made with libjpeg itself. Grayscale samples give a one-component file.
+std::string LibjpegFile(const Samples& rows, bool progressive) {
+  const bool gray = rows.components == 1;
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -47,8 +68,8 @@ QByteArray LibjpegFile(const QImage& image, bool progressive) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = JDIMENSION(rows.width());
-  info.image_height = JDIMENSION(rows.height());
+  info.image_width = JDIMENSION(rows.width);
+  info.image_height = JDIMENSION(rows.height);
   info.input_components = gray ? 1 : 3;
   info.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
@@ -56,25 +77,35 @@ QByteArray LibjpegFile(const QImage& image, bool progressive) {
   if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPLE*>(rows.constScanLine(int(info.next_scanline)));
+    JSAMPROW row = const_cast<JSAMPLE*>(rows.bytes.data() +
+                                        std::size_t(info.next_scanline) * std::size_t(rows.width * rows.components));
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
-  QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+  std::string out(reinterpret_cast<const char*>(buffer), size);
   std::free(buffer);
   return out;
 }
 
 // Dark on the left half, light on the right.
-QByteArray GrayJpeg(int width, int height) {
-  QImage image(width, height, QImage::Format_Grayscale8);
+std::string GrayJpeg(int width, int height) {
+  Samples image{width, height, 1, {}};
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.scanLine(y)[x] = uchar(x < width / 2 ? 30 : 220);
+    for (int x = 0; x < width; ++x) image.bytes.push_back(static_cast<unsigned char>(x < width / 2 ? 30 : 220));
   return LibjpegFile(image, false);
 }
 
-std::string DecodeError(const QByteArray& file) {
+// A small picture in another format, whose first bytes are its signature.
+std::string Png() {
+  static const char kHex[] = "89504E470D0A1A0A0000000D4948445200000002000000020802000000FDD49A73000000164944"
+                             "4154789C636038116573228A81A127CAA6270A001FC604893AD813CF0000000049454E44AE426082";
+  std::string png;
+  for (const char* h = kHex; h[0] && h[1]; h += 2) png.push_back(char(std::stoi(std::string(h, 2), nullptr, 16)));
+  return png;
+}
+
+std::string DecodeError(const std::string& file) {
   try {
     DecodeJpeg(file);
   } catch (const EPictureError& e) {
@@ -86,41 +117,41 @@ std::string DecodeError(const QByteArray& file) {
 } // namespace
 
 TEST(JpegCodec, RoundTripKeepsSizeAndColoursClose) {
-  for (QSize size : {QSize(1, 1), QSize(37, 23), QSize(64, 48)}) {
-    SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
-    const QImage original = Smooth(size.width(), size.height());
-    const QByteArray file = EncodeJpeg(original, 95);
-    ASSERT_GE(file.size(), 4);
-    EXPECT_EQ(uchar(file[0]), 0xFF);
-    EXPECT_EQ(uchar(file[1]), 0xD8);
-    const QImage decoded = DecodeJpeg(file);
-    ASSERT_EQ(decoded.size(), original.size());
-    EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
+  for (TSize size : {TSize{1, 1}, TSize{37, 23}, TSize{64, 48}}) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    const TBitmap32 original = Smooth(size.width, size.height);
+    const std::string file = EncodeJpeg(original, 95);
+    ASSERT_GE(file.size(), 4u);
+    EXPECT_EQ(static_cast<unsigned char>(file[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(file[1]), 0xD8);
+    const TBitmap32 decoded = DecodeJpeg(file);
+    ASSERT_EQ(decoded.Size(), original.Size());
+    EXPECT_TRUE(Opaque(decoded));
     EXPECT_LE(LargestDifference(decoded, original), 12);
   }
 }
 
 TEST(JpegCodec, LowerQualityGivesASmallerFile) {
-  QImage noisy(64, 64, QImage::Format_RGB32);
+  TBitmap32 noisy(64, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) noisy.setPixel(x, y, qRgb((x * 97 + y * 31) % 256, (x * y) % 256, (y * 57) % 256));
+    for (int x = 0; x < 64; ++x) noisy.Row(y)[x] = PixelRgb((x * 97 + y * 31) % 256, (x * y) % 256, (y * 57) % 256);
   EXPECT_LT(EncodeJpeg(noisy, 30).size(), EncodeJpeg(noisy, 95).size());
 }
 
 TEST(JpegCodec, GrayscaleBecomesEqualRgb) {
-  const QImage decoded = DecodeJpeg(GrayJpeg(16, 8));
-  ASSERT_EQ(decoded.size(), QSize(16, 8));
-  EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
-  const QRgb dark = decoded.pixel(2, 4);
-  const QRgb light = decoded.pixel(13, 4);
-  EXPECT_EQ(qRed(dark), qGreen(dark));
-  EXPECT_EQ(qRed(dark), qBlue(dark));
-  EXPECT_NEAR(qRed(dark), 30, 6);
-  EXPECT_NEAR(qRed(light), 220, 6);
+  const TBitmap32 decoded = DecodeJpeg(GrayJpeg(16, 8));
+  ASSERT_EQ(decoded.Size(), (TSize{16, 8}));
+  EXPECT_TRUE(Opaque(decoded));
+  const TPixel dark = decoded.At(2, 4);
+  const TPixel light = decoded.At(13, 4);
+  EXPECT_EQ(RedOf(dark), GreenOf(dark));
+  EXPECT_EQ(RedOf(dark), BlueOf(dark));
+  EXPECT_NEAR(RedOf(dark), 30, 6);
+  EXPECT_NEAR(RedOf(light), 220, 6);
 }
 
 TEST(JpegCodec, EncoderRefusesWhatItCannotWrite) {
-  EXPECT_THROW(EncodeJpeg(QImage(), 90), EPictureError);
+  EXPECT_THROW(EncodeJpeg(TBitmap32(), 90), EPictureError);
   EXPECT_THROW(EncodeJpeg(Smooth(4, 4), 0), EPictureError);
   EXPECT_THROW(EncodeJpeg(Smooth(4, 4), 101), EPictureError);
   // Refused by libjpeg itself once it has started; under the leak checker this also shows
@@ -134,48 +165,43 @@ TEST(JpegCodec, EncoderRefusesWhatItCannotWrite) {
 }
 
 TEST(JpegCodec, OutputMuchLargerThanTheFirstBufferComesOutWhole) {
-  QImage noisy(600, 400, QImage::Format_RGB32);
+  TBitmap32 noisy(600, 400);
   unsigned seed = 1;
-  for (int y = 0; y < noisy.height(); ++y)
-    for (int x = 0; x < noisy.width(); ++x) {
+  for (int y = 0; y < noisy.Height(); ++y)
+    for (int x = 0; x < noisy.Width(); ++x) {
       seed = seed * 1103515245u + 12345u;
-      noisy.setPixel(x, y, qRgb(seed >> 24, (seed >> 16) & 0xFF, (seed >> 8) & 0xFF));
+      noisy.Row(y)[x] = PixelRgb(int(seed >> 24), (seed >> 16) & 0xFF, (seed >> 8) & 0xFF);
     }
-  const QByteArray file = EncodeJpeg(noisy, 100);
-  ASSERT_GT(file.size(), 4 * 64 * 1024);
+  const std::string file = EncodeJpeg(noisy, 100);
+  ASSERT_GT(file.size(), 4u * 64 * 1024);
   EXPECT_EQ(static_cast<unsigned char>(file[file.size() - 2]), 0xFF) << "the end-of-image marker is missing";
   EXPECT_EQ(static_cast<unsigned char>(file[file.size() - 1]), 0xD9) << "the end-of-image marker is missing";
-  const QImage decoded = DecodeJpeg(file);
-  EXPECT_EQ(decoded.size(), noisy.size());
+  const TBitmap32 decoded = DecodeJpeg(file);
+  EXPECT_EQ(decoded.Size(), noisy.Size());
 }
 
 TEST(JpegCodec, DataLibjpegRejectsBecomesAnErrorAndLeavesTheProcessRunning) {
-  const QByteArray good = EncodeJpeg(Smooth(40, 30), 90);
-  QByteArray png;
-  {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    Smooth(8, 8).save(&buffer, "PNG");
-  }
-  QByteArray garbageAfterStart = good.left(2);
+  const std::string good = EncodeJpeg(Smooth(40, 30), 90);
+  const std::string png = Png();
+  std::string garbageAfterStart = good.substr(0, 2);
   garbageAfterStart.append("this is not a marker segment at all");
-  garbageAfterStart.append(good.mid(2));
-  QByteArray badLength = good;
+  garbageAfterStart.append(good.substr(2));
+  std::string badLength = good;
   // The first segment after the start marker now claims a length of 1, shorter than its own field.
   badLength[4] = '\0';
   badLength[5] = '\1';
 
   struct Case {
     const char* name;
-    QByteArray file;
+    std::string file;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"empty", QByteArray(), "JPEG: Empty input file"},
+      {"empty", "", "JPEG: Empty input file"},
       {"a PNG", png, "JPEG: Not a JPEG file: starts with 0x89 0x50"},
-      {"only the start marker", good.left(2), "JPEG: Premature end of JPEG file"},
-      {"cut in the headers", good.left(60), "JPEG: Premature end of JPEG file"},
-      {"cut in the scan", good.left(good.size() - 100), "JPEG: Premature end of JPEG file"},
+      {"only the start marker", good.substr(0, 2), "JPEG: Premature end of JPEG file"},
+      {"cut in the headers", good.substr(0, 60), "JPEG: Premature end of JPEG file"},
+      {"cut in the scan", good.substr(0, good.size() - 100), "JPEG: Premature end of JPEG file"},
       {"garbage after the start marker", garbageAfterStart, "extraneous bytes before marker"},
       {"segment length below 2", badLength, "JPEG: Corrupt JPEG data"},
   };
@@ -184,16 +210,16 @@ TEST(JpegCodec, DataLibjpegRejectsBecomesAnErrorAndLeavesTheProcessRunning) {
     const std::string message = DecodeError(c.file);
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
-  EXPECT_EQ(DecodeJpeg(good).size(), QSize(40, 30));
+  EXPECT_EQ(DecodeJpeg(good).Size(), (TSize{40, 30}));
 }
 
 namespace {
 
 // A small colour picture whose frame header is then made to claim another size.
-QByteArray WithClaimedSize(QByteArray file, int width, int height) {
-  for (qsizetype i = 0; i + 8 < file.size(); ++i) {
-    const auto marker = uchar(file[i + 1]);
-    if (uchar(file[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+std::string WithClaimedSize(std::string file, int width, int height) {
+  for (std::size_t i = 0; i + 8 < file.size(); ++i) {
+    const auto marker = static_cast<unsigned char>(file[i + 1]);
+    if (static_cast<unsigned char>(file[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
       file[i + 5] = char(height >> 8);
       file[i + 6] = char(height & 0xFF);
       file[i + 7] = char(width >> 8);
@@ -205,19 +231,19 @@ QByteArray WithClaimedSize(QByteArray file, int width, int height) {
   return file;
 }
 
-QByteArray ProgressiveJpeg(int width, int height) { return LibjpegFile(Smooth(width, height), true); }
+std::string ProgressiveJpeg(int width, int height) { return LibjpegFile(RgbSamples(Smooth(width, height)), true); }
 
 } // namespace
 
 // A file of a few hundred bytes must not make the decoder reserve gigabytes: the size its
 // header claims is refused before libjpeg allocates anything for the picture.
 TEST(JpegCodec, RefusesAHugeClaimedSizeFromTheHeader) {
-  const QByteArray progressive = ProgressiveJpeg(24, 16);
-  const QByteArray baseline = EncodeJpeg(Smooth(24, 16), 90);
-  ASSERT_EQ(DecodeJpeg(progressive).size(), QSize(24, 16));
+  const std::string progressive = ProgressiveJpeg(24, 16);
+  const std::string baseline = EncodeJpeg(Smooth(24, 16), 90);
+  ASSERT_EQ(DecodeJpeg(progressive).Size(), (TSize{24, 16}));
   struct Case {
     const char* name;
-    QByteArray file;
+    std::string file;
     std::string message;
   };
   const std::vector<Case> cases = {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/RegionData.h"
 
+#include "TestPictures.h"
+
 #include <gtest/gtest.h>
 
-#include <QImage>
-
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,13 +22,13 @@ struct Mask2 {
   std::optional<uint32_t> listSize;
   RegionRect bounds{8, 1, 382, 239};
   std::vector<RegionRect> rects{{8, 1, 382, 100}, {8, 100, 50, 239}, {60, 100, 382, 239}};
-  int chop = 0;
-  QByteArray extra;
+  std::size_t chop = 0;
+  std::string extra;
 
-  QByteArray Bytes() const {
-    QByteArray out;
+  std::string Bytes() const {
+    std::string out;
     auto u32 = [&](uint32_t v) {
-      for (int s = 0; s < 32; s += 8) out.append(char((v >> s) & 0xFF));
+      for (int s = 0; s < 32; s += 8) out.push_back(char((v >> s) & 0xFF));
     };
     auto rect = [&](const RegionRect& r) {
       u32(uint32_t(r.left));
@@ -43,13 +44,13 @@ struct Mask2 {
     u32(listSize.value_or(16 * n));
     rect(bounds);
     for (const RegionRect& r : rects) rect(r);
-    out.chop(chop);
-    out.append(extra);
+    out.resize(out.size() - std::min(chop, out.size()));
+    out += extra;
     return out;
   }
 };
 
-std::string ParseError(const QByteArray& data) {
+std::string ParseError(const std::string& data) {
   try {
     ParseMask2(data);
   } catch (const ERegionError& e) {
@@ -58,7 +59,7 @@ std::string ParseError(const QByteArray& data) {
   return "(no error)";
 }
 
-template <typename Change> QByteArray With(Change change) {
+template <typename Change> std::string With(Change change) {
   Mask2 m;
   change(m);
   return m.Bytes();
@@ -74,21 +75,21 @@ TEST(RegionData, ParsesAValidRegion) {
 }
 
 TEST(RegionData, ZeroLengthMeansNoRegion) {
-  EXPECT_FALSE(ParseMask2(QByteArray(4, '\0')));
-  EXPECT_FALSE(ParseMask2(QByteArray(9, '\0')));
+  EXPECT_FALSE(ParseMask2(std::string(4, '\0')));
+  EXPECT_FALSE(ParseMask2(std::string(9, '\0')));
 }
 
 TEST(RegionData, RefusesBrokenDataNamingTheField) {
   struct Case {
     const char* name;
-    QByteArray data;
+    std::string data;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"empty", QByteArray(), "region data: 0 bytes is too short for the 4-byte length"},
-      {"cut inside the length", QByteArray(3, '\x10'), "3 bytes is too short"},
-      {"cut after the length", Mask2{}.Bytes().left(4), "length says 80 bytes follow, but only 0 do (too short)"},
-      {"cut inside the header", Mask2{}.Bytes().left(18), "length says 80 bytes follow, but only 14 do"},
+      {"empty", "", "region data: 0 bytes is too short for the 4-byte length"},
+      {"cut inside the length", std::string(3, '\x10'), "3 bytes is too short"},
+      {"cut after the length", Mask2{}.Bytes().substr(0, 4), "length says 80 bytes follow, but only 0 do (too short)"},
+      {"cut inside the header", Mask2{}.Bytes().substr(0, 18), "length says 80 bytes follow, but only 14 do"},
       {"cut inside the last rectangle", With([](Mask2& m) { m.chop = 1; }),
        "length says 80 bytes follow, but only 79 do (too short)"},
       {"trailing bytes", With([](Mask2& m) { m.extra = "xy"; }), "length says 80 bytes follow, but 82 do (too long)"},
@@ -141,17 +142,17 @@ TEST(RegionData, RefusesBrokenDataNamingTheField) {
 }
 
 TEST(RegionData, EveryTruncationIsRefused) {
-  const QByteArray data = Mask2{}.Bytes();
-  for (qsizetype length = 0; length < data.size(); ++length) {
+  const std::string data = Mask2{}.Bytes();
+  for (std::size_t length = 0; length < data.size(); ++length) {
     SCOPED_TRACE("length " + std::to_string(length));
-    EXPECT_THROW(ParseMask2(data.left(length)), ERegionError);
+    EXPECT_THROW(ParseMask2(data.substr(0, length)), ERegionError);
   }
 }
 
 TEST(RegionData, BuildThenParseGivesTheSameRectangles) {
   const std::vector<RegionRect> rects = {{38, 1, 41, 3}, {82, 1, 85, 3}, {-5, 3, 90, 10}, {0, 10, 20, 12}};
-  const QByteArray data = BuildMask2(rects);
-  EXPECT_EQ(data.size(), 4 + 32 + 16 * 4);
+  const std::string data = BuildMask2(rects);
+  EXPECT_EQ(data.size(), 4u + 32 + 16 * 4);
   const std::optional<RegionData> region = ParseMask2(data);
   ASSERT_TRUE(region);
   EXPECT_EQ(region->bounds, (RegionRect{-5, 1, 90, 12}));
@@ -159,8 +160,8 @@ TEST(RegionData, BuildThenParseGivesTheSameRectangles) {
 }
 
 TEST(RegionData, BuildOfNoRectanglesMeansNoRegion) {
-  const QByteArray data = BuildMask2({});
-  EXPECT_EQ(data, QByteArray(4, '\0'));
+  const std::string data = BuildMask2({});
+  EXPECT_EQ(data, std::string(4, '\0'));
   EXPECT_FALSE(ParseMask2(data));
 }
 
@@ -169,20 +170,18 @@ TEST(RegionData, MaskBecomesBandsOfRuns) {
   const char* rows[] = {
       "..#.....", "..#.....", ".###.##.", "########", "########", "........", ".#......",
   };
-  QImage mask(8, 7, QImage::Format_RGB32);
+  TBitmap32 mask(8, 7);
   for (int y = 0; y < 7; ++y)
-    for (int x = 0; x < 8; ++x) mask.setPixel(x, y, rows[y][x] == '#' ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    for (int x = 0; x < 8; ++x) mask.Row(y)[x] = rows[y][x] == '#' ? PixelRgb(0, 0, 0) : PixelRgb(255, 255, 255);
 
   const std::vector<RegionRect> expected = {
       {2, 0, 3, 2}, {1, 2, 4, 3}, {5, 2, 7, 3}, {0, 3, 8, 5}, {1, 6, 2, 7},
   };
-  EXPECT_EQ(RegionRectsFromMask(mask, qRgb(0, 0, 0)), expected);
+  EXPECT_EQ(RegionRectsFromMask(mask, PixelRgb(0, 0, 0)), expected);
 }
 
 TEST(RegionData, MaskWithNothingInsideGivesNoRectangles) {
-  QImage mask(5, 5, QImage::Format_RGB32);
-  mask.fill(qRgb(255, 255, 255));
-  EXPECT_TRUE(RegionRectsFromMask(mask, qRgb(0, 0, 0)).empty());
-  mask.fill(qRgb(0, 0, 0));
-  EXPECT_EQ(RegionRectsFromMask(mask, qRgb(0, 0, 0)), (std::vector<RegionRect>{{0, 0, 5, 5}}));
+  EXPECT_TRUE(RegionRectsFromMask(TBitmap32(5, 5, PixelRgb(255, 255, 255)), PixelRgb(0, 0, 0)).empty());
+  EXPECT_EQ(RegionRectsFromMask(TBitmap32(5, 5, PixelRgb(0, 0, 0)), PixelRgb(0, 0, 0)),
+            (std::vector<RegionRect>{{0, 0, 5, 5}}));
 }

@@ -7,52 +7,77 @@
 #include "graphics/PictureError.h"
 #include "graphics/RegionData.h"
 
+#include "TestPictures.h"
+
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QImage>
-
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-QByteArray Asset(const QString& name) {
-  QFile file(QStringLiteral(TABULA_ASSETS_DIR "/") + name);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
+// The file as it lies in the source tree; empty when it cannot be read.
+std::string Asset(const std::string& name) {
+  std::ifstream file(TABULA_ASSETS_DIR "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-int BitsPerPixel(const QByteArray& bmp) { return bmp.size() > 29 ? uchar(bmp[28]) | (uchar(bmp[29]) << 8) : -1; }
+int BitsPerPixel(const std::string& bmp) {
+  return bmp.size() > 29 ? static_cast<unsigned char>(bmp[28]) | (static_cast<unsigned char>(bmp[29]) << 8) : -1;
+}
 
-QImage CardMask(const QImage& card) {
-  QImage mask(card.size(), QImage::Format_RGB32);
-  for (int y = 0; y < card.height(); ++y)
-    for (int x = 0; x < card.width(); ++x)
-      mask.setPixel(x, y, (card.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+TBitmap32 CardMask(const TBitmap32& card) {
+  TBitmap32 mask(card.Width(), card.Height());
+  for (int y = 0; y < card.Height(); ++y)
+    for (int x = 0; x < card.Width(); ++x)
+      mask.Row(y)[x] = (card.At(x, y) & 0xFFFFFF) == 0xFFFFFF ? PixelRgb(255, 255, 255) : PixelRgb(0, 0, 0);
   return mask;
 }
 
+// The bytes of hex text, two digits each; anything that is not a hex digit is passed over.
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  int high = -1;
+  for (char c : hex) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) continue;
+    const int digit = std::stoi(std::string(1, c), nullptr, 16);
+    if (high < 0) {
+      high = digit;
+    } else {
+      bytes.push_back(char(high << 4 | digit));
+      high = -1;
+    }
+  }
+  return bytes;
+}
+
 // The region as stored: inside the about window's definition once it exists, beside it before.
-QByteArray StoredRegion() {
-  QByteArray text = Asset(QStringLiteral("Unit3.form"));
-  qsizetype start = text.indexOf("Mask2 = {");
-  if (start < 0) {
-    text = Asset(QStringLiteral("card-mask2.hex"));
+std::string StoredRegion() {
+  std::string text = Asset("Unit3.form");
+  std::size_t start = text.find("Mask2 = {");
+  if (start == std::string::npos) {
+    text = Asset("card-mask2.hex");
     start = 0;
   } else {
-    start = text.indexOf('\n', start) + 1;
+    start = text.find('\n', start) + 1;
   }
-  QByteArray hex;
-  for (const QByteArray& line : text.mid(start).split('\n')) {
-    const QByteArray trimmed = line.trimmed();
-    if (trimmed.startsWith('}')) break;
-    hex += trimmed;
+  std::string hex;
+  std::istringstream lines(text.substr(std::min(start, text.size())));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first != std::string::npos && line[first] == '}') break;
+    hex += line;
   }
-  return QByteArray::fromHex(hex);
+  return FromHex(hex);
 }
 
 } // namespace
@@ -61,65 +86,67 @@ TEST(ShippedPictures, HaveTheirSizesFormatsAndSeeThroughColours) {
   struct Case {
     const char* name;
     int bits; // 0 for the JPEG
-    QSize size;
+    TSize size;
     bool keyed;
-    QRgb bottomLeft;
+    TPixel bottomLeft;
   };
   const std::vector<Case> cases = {
-      {"board.jpg", 0, QSize(1024, 780), false, 0},
-      {"checker-blue.bmp", 24, QSize(64, 62), true, qRgb(255, 255, 255)},
-      {"checker-orange.bmp", 24, QSize(58, 58), true, qRgb(255, 255, 255)},
-      {"glyph-roll.bmp", 4, QSize(32, 32), true, qRgb(255, 255, 0)},
-      {"digits.bmp", 4, QSize(154, 19), false, 0},
-      {"splash.bmp", 24, QSize(500, 450), false, 0},
-      {"card.bmp", 24, QSize(385, 250), true, qRgb(255, 255, 255)},
-      {"credits.bmp", 24, QSize(250, 600), false, 0},
+      {"board.jpg", 0, TSize{1024, 780}, false, 0},
+      {"checker-blue.bmp", 24, TSize{64, 62}, true, PixelRgb(255, 255, 255)},
+      {"checker-orange.bmp", 24, TSize{58, 58}, true, PixelRgb(255, 255, 255)},
+      {"glyph-roll.bmp", 4, TSize{32, 32}, true, PixelRgb(255, 255, 0)},
+      {"digits.bmp", 4, TSize{154, 19}, false, 0},
+      {"splash.bmp", 24, TSize{500, 450}, false, 0},
+      {"card.bmp", 24, TSize{385, 250}, true, PixelRgb(255, 255, 255)},
+      {"credits.bmp", 24, TSize{250, 600}, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QByteArray file = Asset(QString::fromLatin1(c.name));
-    ASSERT_FALSE(file.isEmpty());
-    const QImage image = c.bits == 0 ? DecodeJpeg(file) : DecodeBmp(file);
+    const std::string file = Asset(c.name);
+    ASSERT_FALSE(file.empty());
+    const TBitmap32 image = c.bits == 0 ? DecodeJpeg(file) : DecodeBmp(file);
     if (c.bits != 0) {
       EXPECT_EQ(BitsPerPixel(file), c.bits);
     }
-    EXPECT_EQ(image.size(), c.size);
+    EXPECT_EQ(image.Size(), c.size);
     // Windows are laid out from the size in the header, before the pixels are decoded.
     EXPECT_EQ(c.bits == 0 ? JpegSize(file) : BmpSize(file), c.size);
     if (c.keyed) {
-      EXPECT_EQ(image.pixel(0, image.height() - 1), c.bottomLeft);
+      EXPECT_EQ(image.At(0, image.Height() - 1), c.bottomLeft);
       // The thing itself covers a good part of the picture, so it does not vanish when drawn.
       int solid = 0;
-      for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) solid += image.pixel(x, y) != c.bottomLeft;
-      EXPECT_GT(solid, image.width() * image.height() / 4);
+      for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) solid += image.At(x, y) != c.bottomLeft;
+      EXPECT_GT(solid, image.Width() * image.Height() / 4);
     }
   }
 }
 
 TEST(PictureHeaders, ASizeIsReadOnlyFromAWellFormedHeader) {
-  const QByteArray jpeg = Asset(QStringLiteral("board.jpg"));
-  const QByteArray bmp = Asset(QStringLiteral("checker-blue.bmp"));
+  const std::string jpeg = Asset("board.jpg");
+  const std::string bmp = Asset("checker-blue.bmp");
+  ASSERT_FALSE(jpeg.empty());
+  ASSERT_FALSE(bmp.empty());
   // The header alone is enough; the pixel data may still be missing.
-  EXPECT_EQ(JpegSize(jpeg.left(jpeg.size() / 2)), QSize(1024, 780));
-  EXPECT_EQ(BmpSize(bmp.left(60)), QSize(64, 62));
-  QByteArray topDown = bmp;
-  const qint32 up = -62;
+  EXPECT_EQ(JpegSize(jpeg.substr(0, jpeg.size() / 2)), (TSize{1024, 780}));
+  EXPECT_EQ(BmpSize(bmp.substr(0, 60)), (TSize{64, 62}));
+  std::string topDown = bmp;
+  const int32_t up = -62;
   std::memcpy(topDown.data() + 22, &up, 4);
-  EXPECT_EQ(BmpSize(topDown), QSize(64, 62));
-  for (const QByteArray& bad : {QByteArray(), QByteArray("BM"), bmp.left(20), jpeg, QByteArray(64, 'x')})
+  EXPECT_EQ(BmpSize(topDown), (TSize{64, 62}));
+  for (const std::string& bad : {std::string(), std::string("BM"), bmp.substr(0, 20), jpeg, std::string(64, 'x')})
     EXPECT_THROW(BmpSize(bad), EPictureError);
-  for (const QByteArray& bad : {QByteArray(), jpeg.left(2), bmp, QByteArray(64, 'x')})
+  for (const std::string& bad : {std::string(), jpeg.substr(0, 2), bmp, std::string(64, 'x')})
     EXPECT_THROW(JpegSize(bad), EPictureError);
 }
 
 TEST(ShippedPictures, DigitStripHasTenDigitsAndADarkCell) {
-  const QImage strip = DecodeBmp(Asset(QStringLiteral("digits.bmp")));
-  ASSERT_EQ(strip.size(), QSize(154, 19));
+  const TBitmap32 strip = DecodeBmp(Asset("digits.bmp"));
+  ASSERT_EQ(strip.Size(), (TSize{154, 19}));
   auto lit = [&](int cell) {
     std::vector<bool> on;
     for (int y = 0; y < 19; ++y)
-      for (int x = 0; x < 14; ++x) on.push_back(qGreen(strip.pixel(cell * 14 + x, y)) > 160);
+      for (int x = 0; x < 14; ++x) on.push_back(GreenOf(strip.At(cell * 14 + x, y)) > 160);
     return on;
   };
   const std::vector<bool> eight = lit(8);
@@ -136,9 +163,9 @@ TEST(ShippedPictures, DigitStripHasTenDigitsAndADarkCell) {
 }
 
 TEST(ShippedPictures, CardOutlineIsTheStoredRegionAndHoldsTheControls) {
-  const QImage card = DecodeBmp(Asset(QStringLiteral("card.bmp")));
-  const QImage mask = CardMask(card);
-  const std::vector<RegionRect> rects = RegionRectsFromMask(mask, qRgb(0, 0, 0));
+  const TBitmap32 card = DecodeBmp(Asset("card.bmp"));
+  const TBitmap32 mask = CardMask(card);
+  const std::vector<RegionRect> rects = RegionRectsFromMask(mask, PixelRgb(0, 0, 0));
   const std::optional<RegionData> stored = ParseMask2(StoredRegion());
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->bounds, (RegionRect{8, 1, 382, 239}));
@@ -147,43 +174,44 @@ TEST(ShippedPictures, CardOutlineIsTheStoredRegionAndHoldsTheControls) {
   // Tooth tips on the top row, and gaps between them down to the body.
   for (int tip : {39, 83, 128, 173, 218, 263, 308, 352}) {
     SCOPED_TRACE("tip " + std::to_string(tip));
-    EXPECT_TRUE(qRed(mask.pixel(tip - 1, 1)) == 0 || qRed(mask.pixel(tip, 1)) == 0);
-    EXPECT_EQ(mask.pixel(tip + 22, 10), qRgb(255, 255, 255));
+    EXPECT_TRUE(RedOf(mask.At(tip - 1, 1)) == 0 || RedOf(mask.At(tip, 1)) == 0);
+    EXPECT_EQ(mask.At(tip + 22, 10), PixelRgb(255, 255, 255));
   }
   // The panel, the author's strip and the round buttons all lie on the card.
-  for (const QRect& r : {QRect(75, 60, 250, 120), QRect(82, 193, 230, 18), QRect(25, 195, 41, 31),
-                         QRect(330, 195, 41, 31), QRect(8, 51, 374, 178)})
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      for (int x = r.left(); x <= r.right(); ++x) ASSERT_EQ(mask.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+  for (const TRect& r :
+       {TRect::FromSize(75, 60, 250, 120), TRect::FromSize(82, 193, 230, 18), TRect::FromSize(25, 195, 41, 31),
+        TRect::FromSize(330, 195, 41, 31), TRect::FromSize(8, 51, 374, 178)})
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) ASSERT_EQ(mask.At(x, y), PixelRgb(0, 0, 0)) << x << "," << y;
 }
 
 namespace {
 
-QImage Decoded(const QString& name) {
-  const QByteArray file = Asset(name);
-  return name.endsWith(QLatin1String(".jpg")) ? DecodeJpeg(file) : DecodeBmp(file);
+TBitmap32 Decoded(const std::string& name) {
+  const std::string file = Asset(name);
+  return name.ends_with(".jpg") ? DecodeJpeg(file) : DecodeBmp(file);
 }
 
 // The mean difference per channel between a picture and the twice-size one reduced by averaging
 // each 2 x 2 block, and the share of those blocks whose four pixels are not all alike.
-std::pair<double, double> Against(const QImage& ordinary, const QImage& twice) {
+std::pair<double, double> Against(const TBitmap32& ordinary, const TBitmap32& twice) {
   double difference = 0;
   int detailed = 0;
-  for (int y = 0; y < ordinary.height(); ++y)
-    for (int x = 0; x < ordinary.width(); ++x) {
-      const QRgb block[4] = {twice.pixel(2 * x, 2 * y), twice.pixel(2 * x + 1, 2 * y), twice.pixel(2 * x, 2 * y + 1),
-                             twice.pixel(2 * x + 1, 2 * y + 1)};
+  for (int y = 0; y < ordinary.Height(); ++y)
+    for (int x = 0; x < ordinary.Width(); ++x) {
+      const TPixel block[4] = {twice.At(2 * x, 2 * y), twice.At(2 * x + 1, 2 * y), twice.At(2 * x, 2 * y + 1),
+                               twice.At(2 * x + 1, 2 * y + 1)};
       int r = 0, g = 0, b = 0;
-      for (QRgb p : block) {
-        r += qRed(p);
-        g += qGreen(p);
-        b += qBlue(p);
+      for (TPixel p : block) {
+        r += RedOf(p);
+        g += GreenOf(p);
+        b += BlueOf(p);
       }
-      const QRgb one = ordinary.pixel(x, y);
-      difference += std::abs(r / 4.0 - qRed(one)) + std::abs(g / 4.0 - qGreen(one)) + std::abs(b / 4.0 - qBlue(one));
+      const TPixel one = ordinary.At(x, y);
+      difference += std::abs(r / 4.0 - RedOf(one)) + std::abs(g / 4.0 - GreenOf(one)) + std::abs(b / 4.0 - BlueOf(one));
       detailed += !(block[0] == block[1] && block[1] == block[2] && block[2] == block[3]);
     }
-  const double n = double(ordinary.width()) * ordinary.height();
+  const double n = double(ordinary.Width()) * ordinary.Height();
   return {difference / (3 * n), detailed / n};
 }
 
@@ -209,16 +237,16 @@ TEST(ShippedPictures, TwiceSizePicturesAreTheSameDrawingWithDetailOfTheirOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.twice);
-    const QImage ordinary = Decoded(QString::fromLatin1(c.name));
-    const QImage twice = Decoded(QString::fromLatin1(c.twice));
-    ASSERT_FALSE(twice.isNull());
-    ASSERT_EQ(twice.size(), ordinary.size() * 2);
-    if (!QString::fromLatin1(c.name).endsWith(QLatin1String(".jpg"))) {
-      EXPECT_EQ(BitsPerPixel(Asset(QString::fromLatin1(c.twice))), BitsPerPixel(Asset(QString::fromLatin1(c.name))));
+    const TBitmap32 ordinary = Decoded(c.name);
+    const TBitmap32 twice = Decoded(c.twice);
+    ASSERT_FALSE(twice.Empty());
+    ASSERT_EQ(twice.Size(), (TSize{ordinary.Width() * 2, ordinary.Height() * 2}));
+    if (!std::string(c.name).ends_with(".jpg")) {
+      EXPECT_EQ(BitsPerPixel(Asset(c.twice)), BitsPerPixel(Asset(c.name)));
     }
     // The see-through colour stays the same, so the program keys both alike.
     if (c.keyed) {
-      EXPECT_EQ(twice.pixel(0, twice.height() - 1), ordinary.pixel(0, ordinary.height() - 1));
+      EXPECT_EQ(twice.At(0, twice.Height() - 1), ordinary.At(0, ordinary.Height() - 1));
     }
     const auto [difference, detail] = Against(ordinary, twice);
     EXPECT_LT(difference, 12.0);
@@ -227,12 +255,12 @@ TEST(ShippedPictures, TwiceSizePicturesAreTheSameDrawingWithDetailOfTheirOwn) {
 }
 
 TEST(ShippedPictures, TwiceSizeCardShapeIsItsOutlineInSinglePixelSteps) {
-  const QImage twice = DecodeBmp(Asset(QStringLiteral("card@2x.bmp")));
-  const QByteArray stored = Asset(QStringLiteral("card@2x.mask2"));
+  const TBitmap32 twice = DecodeBmp(Asset("card@2x.bmp"));
+  const std::string stored = Asset("card@2x.mask2");
   const std::optional<RegionData> region = ParseMask2(stored);
   ASSERT_TRUE(region);
   EXPECT_EQ(region->bounds, (RegionRect{16, 2, 764, 478}));
-  EXPECT_EQ(region->rects, RegionRectsFromMask(CardMask(twice), qRgb(0, 0, 0)));
+  EXPECT_EQ(region->rects, RegionRectsFromMask(CardMask(twice), PixelRgb(0, 0, 0)));
   // Not the ordinary outline doubled: some edges lie on odd pixels.
   int odd = 0;
   for (const RegionRect& r : region->rects) odd += (r.left % 2) + (r.right % 2) + (r.top % 2) + (r.bottom % 2);
