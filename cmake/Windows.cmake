@@ -6,7 +6,6 @@ set(TABULA_APP_ID org.tabula.Tabula)
 option(TABULA_BUILD_TESTS "Build the Windows tests" ON)
 
 add_compile_options(-Wall -Wextra -municode)
-add_link_options(-municode)
 # Windows 10's API (per-monitor scales); no min and max macros; the wide-character functions.
 add_compile_definitions(WINVER=0x0A00 _WIN32_WINNT=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
 
@@ -26,5 +25,17 @@ add_subdirectory(assets)
 
 enable_testing()
 if(TABULA_BUILD_TESTS)
+  # How every test runs under wine: in the suite's one prefix (tests/win32/wine-run).
+  set(TABULA_WINE_RUN ${CMAKE_SOURCE_DIR}/tests/win32/wine-run)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(TABULA_WINE_ENV "TABULA_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "PYTHONPATH=${CMAKE_SOURCE_DIR}/tests/lib"
+      PYTHONDONTWRITEBYTECODE=1)
   add_subdirectory(tests/win32)
+  # The neutral layer's own tests, the same sources as on Linux, each one test under wine. They
+  # take their turns on a display too: the first program in the prefix starts its services and
+  # its desktop, which keep that program's files (a test's pipe) and display.
+  add_subdirectory(tests/unit/graphics)
+  add_subdirectory(tests/unit/definitions)
+  tabula_wine_test(NAME win32_graphics_tests COMMAND ${TABULA_WINE_RUN} $<TARGET_FILE:graphics_tests> DISPLAY)
+  tabula_wine_test(NAME win32_definition_tests COMMAND ${TABULA_WINE_RUN} $<TARGET_FILE:definition_tests> DISPLAY)
 endif()
