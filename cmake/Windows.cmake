@@ -6,15 +6,36 @@ set(TABULA_APP_ID org.tabula.Tabula)
 option(TABULA_BUILD_TESTS "Build the Windows tests" ON)
 
 add_compile_options(-Wall -Wextra -municode)
-add_link_options(-municode)
 # Windows 10's API (per-monitor scales); no min and max macros; the wide-character functions.
 add_compile_definitions(WINVER=0x0A00 _WIN32_WINNT=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
 
+# The neutral layer's folders that are free of Qt today, then the backend under them.
 add_subdirectory(platform/core)
+add_subdirectory(platform/graphics)
+add_subdirectory(platform/backend)
+add_subdirectory(platform/definitions)
+add_subdirectory(platform/components)
 add_subdirectory(platform/win32)
+# The error box alone of the application folder: the rest still stands on Qt.
+add_library(tabula_error_box STATIC platform/application/ErrorBox.cpp platform/application/ErrorBox.h)
+target_link_libraries(tabula_error_box PUBLIC tabula_core tabula_backend)
+# Backend() makes the Win32 backend, which the link finds after the interface.
+target_link_libraries(tabula_backend PRIVATE tabula_win32)
 add_subdirectory(assets)
 
 enable_testing()
 if(TABULA_BUILD_TESTS)
+  # How every test runs under wine: in the suite's one prefix (tests/win32/wine-run).
+  set(TABULA_WINE_RUN ${CMAKE_SOURCE_DIR}/tests/win32/wine-run)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(TABULA_WINE_ENV "TABULA_WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "PYTHONPATH=${CMAKE_SOURCE_DIR}/tests/lib"
+      PYTHONDONTWRITEBYTECODE=1)
   add_subdirectory(tests/win32)
+  # The neutral layer's own tests, the same sources as on Linux, each one test under wine. They
+  # take their turns on a display too: the first program in the prefix starts its services and
+  # its desktop, which keep that program's files (a test's pipe) and display.
+  add_subdirectory(tests/unit/graphics)
+  add_subdirectory(tests/unit/definitions)
+  tabula_wine_test(NAME win32_graphics_tests COMMAND ${TABULA_WINE_RUN} $<TARGET_FILE:graphics_tests> DISPLAY)
+  tabula_wine_test(NAME win32_definition_tests COMMAND ${TABULA_WINE_RUN} $<TARGET_FILE:definition_tests> DISPLAY)
 endif()

@@ -74,7 +74,7 @@ std::uint32_t Blend(std::uint32_t under, std::uint32_t over, int share, int of) 
 
 } // namespace
 
-GdiCanvas::GdiCanvas(DibSurface& surface, int scale, backend::Point origin)
+GdiCanvas::GdiCanvas(DibSurface& surface, int scale, TPoint origin)
     : surface_(surface), scale_(std::max(scale, 1)), origin_(origin) {}
 
 GdiCanvas::~GdiCanvas() {
@@ -90,8 +90,7 @@ void GdiCanvas::FillDevice(int left, int top, int right, int bottom, std::uint32
     std::fill_n(surface_.Pixels() + size_t(y) * surface_.Width() + left, std::max(right - left, 0), pixel);
 }
 
-void GdiCanvas::Blit(const backend::PixelsView& picture, backend::Point at, int pictureScale,
-                     std::optional<std::uint32_t> seeThrough) {
+void GdiCanvas::Blit(const TPixelsView& picture, TPoint at, int pictureScale, std::optional<TPixel> seeThrough) {
   GdiFlush();
   pictureScale = std::max(pictureScale, 1);
   // Device pixels per picture pixel: 1 when the picture was made for this scale, 2 for a 1x
@@ -114,24 +113,24 @@ void GdiCanvas::Blit(const backend::PixelsView& picture, backend::Point at, int 
   }
 }
 
-void GdiCanvas::Fill(const backend::Rect& a, TColor colour) {
+void GdiCanvas::Fill(const TRect& a, TColor colour) {
   GdiFlush();
   const int left = (a.left - origin_.x) * scale_, top = (a.top - origin_.y) * scale_;
-  FillDevice(left, top, left + a.width * scale_, top + a.height * scale_, PixelOf(colour));
+  FillDevice(left, top, left + a.Width() * scale_, top + a.Height() * scale_, PixelOf(colour));
 }
 
-void GdiCanvas::Bevel(const backend::Rect& a, TColor topLeft, TColor bottomRight, int width) {
+void GdiCanvas::Bevel(const TRect& a, TColor topLeft, TColor bottomRight, int width) {
   for (int i = 0; i < width; ++i) {
-    const int l = a.left + i, t = a.top + i, r = a.left + a.width - 1 - i, b = a.top + a.height - 1 - i;
+    const int l = a.left + i, t = a.top + i, r = a.right - 1 - i, b = a.bottom - 1 - i;
     if (l > r || t > b) break;
-    Fill({l, t, r - l + 1, 1}, topLeft);
-    Fill({l, t, 1, b - t + 1}, topLeft);
-    Fill({l, b, r - l + 1, 1}, bottomRight);
-    Fill({r, t, 1, b - t + 1}, bottomRight);
+    Fill({l, t, r + 1, t + 1}, topLeft);
+    Fill({l, t, l + 1, b + 1}, topLeft);
+    Fill({l, b, r + 1, b + 1}, bottomRight);
+    Fill({r, t, r + 1, b + 1}, bottomRight);
   }
 }
 
-void GdiCanvas::Line(backend::Point from, backend::Point to, TColor colour) {
+void GdiCanvas::Line(TPoint from, TPoint to, TColor colour) {
   HPEN pen = CreatePen(PS_SOLID, scale_, RefOf(PixelOf(colour)));
   HGDIOBJ old = SelectObject(surface_.Dc(), pen);
   const int half = scale_ / 2;
@@ -141,7 +140,7 @@ void GdiCanvas::Line(backend::Point from, backend::Point to, TColor colour) {
   DeleteObject(pen);
 }
 
-HFONT GdiCanvas::Font(const backend::FontSpec& spec) {
+HFONT GdiCanvas::Font(const TNativeFont& spec) {
   const auto key = std::make_tuple(spec.family, spec.pixelHeight, spec.bold);
   if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
   // A negative height asks for the character height, as the definitions give it.
@@ -153,7 +152,7 @@ HFONT GdiCanvas::Font(const backend::FontSpec& spec) {
   return font;
 }
 
-void GdiCanvas::Text(std::string_view text, backend::Point at, const backend::FontSpec& font, TColor colour,
+void GdiCanvas::Text(std::string_view text, TPoint at, const TNativeFont& font, TColor colour,
                      std::optional<TColor> background) {
   HDC dc = surface_.Dc();
   HGDIOBJ old = SelectObject(dc, Font(font));
@@ -165,7 +164,7 @@ void GdiCanvas::Text(std::string_view text, backend::Point at, const backend::Fo
   SelectObject(dc, old);
 }
 
-backend::Point GdiCanvas::TextSize(std::string_view text, const backend::FontSpec& font) {
+TSize GdiCanvas::TextSize(std::string_view text, const TNativeFont& font) {
   HDC dc = surface_.Dc();
   HGDIOBJ old = SelectObject(dc, Font(font));
   const std::wstring wide = Widen(text);
@@ -193,8 +192,8 @@ void GdiCanvas::Cover(int left, int top, int right, int bottom, std::uint32_t pi
   }
 }
 
-void GdiCanvas::Ellipse(const backend::Rect& b, TColor colour) {
-  const double rx = b.width * scale_ / 2.0, ry = b.height * scale_ / 2.0;
+void GdiCanvas::Ellipse(const TRect& b, TColor colour) {
+  const double rx = b.Width() * scale_ / 2.0, ry = b.Height() * scale_ / 2.0;
   if (rx <= 0 || ry <= 0) return;
   const double cx = (b.left - origin_.x) * scale_ + rx, cy = (b.top - origin_.y) * scale_ + ry;
   Cover(int(cx - rx), int(cy - ry), int(std::ceil(cx + rx)), int(std::ceil(cy + ry)), PixelOf(colour),
@@ -204,11 +203,11 @@ void GdiCanvas::Ellipse(const backend::Rect& b, TColor colour) {
         });
 }
 
-void GdiCanvas::Polygon(std::span<const backend::Point> corners, TColor colour) {
+void GdiCanvas::Polygon(std::span<const TPoint> corners, TColor colour) {
   if (corners.size() < 3) return;
   std::vector<std::pair<double, double>> p;
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-  for (const backend::Point& c : corners) {
+  for (const TPoint& c : corners) {
     const double x = (c.x - origin_.x) * scale_, y = (c.y - origin_.y) * scale_;
     p.emplace_back(x, y);
     left = std::min(left, int(x));

@@ -40,30 +40,29 @@ std::uint32_t PixelOf(TColor colour);
 // Draws in logical pixels, `scale` device pixels each, shifted by `origin` logical pixels (the
 // window's scroll offset). Pictures, fills and shapes are written into the pixels directly, so
 // they are exact; lines and text are GDI's.
-class GdiCanvas : public backend::Canvas {
+class GdiCanvas : public TNativeCanvas {
 public:
-  GdiCanvas(DibSurface& surface, int scale, backend::Point origin = {});
+  GdiCanvas(DibSurface& surface, int scale, TPoint origin = {});
   ~GdiCanvas() override;
 
-  void Blit(const backend::PixelsView& picture, backend::Point at, int pictureScale,
-            std::optional<std::uint32_t> seeThrough) override;
-  void Fill(const backend::Rect& area, TColor colour) override;
-  void Bevel(const backend::Rect& area, TColor topLeft, TColor bottomRight, int width) override;
-  void Line(backend::Point from, backend::Point to, TColor colour) override;
-  void Text(std::string_view text, backend::Point at, const backend::FontSpec& font, TColor colour,
+  void Blit(const TPixelsView& picture, TPoint at, int pictureScale, std::optional<TPixel> seeThrough) override;
+  void Fill(const TRect& area, TColor colour) override;
+  void Bevel(const TRect& area, TColor topLeft, TColor bottomRight, int width) override;
+  void Line(TPoint from, TPoint to, TColor colour) override;
+  void Text(std::string_view text, TPoint at, const TNativeFont& font, TColor colour,
             std::optional<TColor> background) override;
-  backend::Point TextSize(std::string_view text, const backend::FontSpec& font) override;
-  void Ellipse(const backend::Rect& bounds, TColor colour) override;
-  void Polygon(std::span<const backend::Point> corners, TColor colour) override;
+  TSize TextSize(std::string_view text, const TNativeFont& font) override;
+  void Ellipse(const TRect& bounds, TColor colour) override;
+  void Polygon(std::span<const TPoint> corners, TColor colour) override;
 
 private:
   void FillDevice(int left, int top, int right, int bottom, std::uint32_t pixel);
   // Blends `pixel` over the device pixel by the share `coverage` of 16 samples inside a shape.
   template <typename Inside> void Cover(int left, int top, int right, int bottom, std::uint32_t pixel, Inside inside);
-  HFONT Font(const backend::FontSpec& font);
+  HFONT Font(const TNativeFont& font);
 
   DibSurface& surface_;
   int scale_ = 1;
-  backend::Point origin_;
+  TPoint origin_;
   std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
 };

@@ -4,14 +4,17 @@
 #include "win32/Resources.h"
 #include "win32/Wide.h"
 #include "win32/Win32Error.h"
+#include "win32/Win32Menu.h"
+#include "win32/Win32MessageBox.h"
 #include "win32/Window.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"TabulaLoop";
 constexpr UINT kRunPosted = WM_APP + 1;
-// The frame clock's timers are numbered apart from the program's.
-constexpr UINT_PTR kFrameTimerBase = UINT_PTR(1) << 48;
 
 // GetDpiForMonitor lives in shcore.dll, which the program does not import: it is looked up
 // where Windows has it, and the system's scale is used where it does not.
@@ -33,14 +36,48 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
   info.cbSize = sizeof info;
   GetMonitorInfoW(monitor, &info);
   const RECT& r = info.rcMonitor;
-  reinterpret_cast<std::vector<backend::Monitor>*>(param)->push_back(
-      {{r.left, r.top, r.right - r.left, r.bottom - r.top},
-       MonitorScale(monitor),
-       (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  reinterpret_cast<std::vector<TMonitor>*>(param)->push_back(
+      {{r.left, r.top, r.right, r.bottom}, MonitorScale(monitor), (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
   return TRUE;
 }
 
+// A message-based timer: its ticks come from whichever loop runs, one at a time. SetTimer's
+// floor is USER_TIMER_MINIMUM (10 ms on Windows): a 1 ms timer ticks at that rate, as the
+// original program's does.
+class TWin32Timer : public TNativeTimer {
+public:
+  TWin32Timer(Win32Backend& backend, std::function<void()> tick) : backend_(backend), tick_(std::move(tick)) {}
+  ~TWin32Timer() override { Stop(); }
+
+  void Start(int intervalMs) override {
+    interval_ = std::max<UINT>(UINT(std::max(intervalMs, 0)), USER_TIMER_MINIMUM);
+    // The same timer set again starts a fresh interval.
+    id_ = backend_.StartTimer(interval_, &tick_, id_);
+    started_ = Clock::now();
+  }
+  void Stop() override {
+    if (id_) backend_.StopTimer(id_);
+    id_ = 0;
+  }
+  bool Active() const override { return id_ != 0; }
+  int RemainingMs() const override {
+    if (!id_) return -1;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
+    return int(interval_ - UINT(elapsed % interval_));
+  }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  Win32Backend& backend_;
+  std::function<void()> tick_;
+  UINT_PTR id_ = 0;
+  UINT interval_ = USER_TIMER_MINIMUM;
+  Clock::time_point started_;
+};
+
 } // namespace
+
+std::unique_ptr<TBackend> NewNativeBackend() { return std::make_unique<Win32Backend>(); }
 
 Win32Backend::Win32Backend() {
   WNDCLASSEXW type{};
@@ -59,29 +96,26 @@ Win32Backend::~Win32Backend() {
   DestroyWindow(hwnd_);
 }
 
-std::unique_ptr<backend::Window> Win32Backend::CreateFormWindow(backend::WindowClient& client) {
-  return std::make_unique<Win32Window>(client);
+std::unique_ptr<TNativeTimer> Win32Backend::NewTimer(std::function<void()> tick) {
+  return std::make_unique<TWin32Timer>(*this, std::move(tick));
 }
 
-backend::TimerId Win32Backend::StartTimer(std::chrono::milliseconds interval, std::function<void()> tick) {
-  const backend::TimerId id = nextTimer_++;
-  // SetTimer's floor is USER_TIMER_MINIMUM (10 ms on Windows): a 1 ms timer ticks at that rate,
-  // as the original program's does.
-  if (!SetTimer(hwnd_, UINT_PTR(id), UINT(std::max<long long>(interval.count(), USER_TIMER_MINIMUM)), nullptr))
-    ThrowLastError("SetTimer");
-  timers_[id] = std::move(tick);
+UINT_PTR Win32Backend::StartTimer(UINT intervalMs, std::function<void()>* tick, UINT_PTR id) {
+  if (!id) id = nextTimer_++;
+  if (!SetTimer(hwnd_, id, intervalMs, nullptr)) ThrowLastError("SetTimer");
+  timers_[id] = tick;
   return id;
 }
 
-void Win32Backend::StopTimer(backend::TimerId timer) {
-  if (timers_.erase(timer)) KillTimer(hwnd_, UINT_PTR(timer));
+void Win32Backend::StopTimer(UINT_PTR id) {
+  if (timers_.erase(id)) KillTimer(hwnd_, id);
 }
 
 void Win32Backend::Tick(UINT_PTR id) {
   auto found = timers_.find(id);
   if (found == timers_.end()) return;
-  // The tick may stop its own timer, which destroys the function being run.
-  const std::function<void()> tick = found->second;
+  // The tick may stop or destroy its own timer, which destroys the function being run.
+  const std::function<void()> tick = *found->second;
   tick();
 }
 
@@ -91,6 +125,8 @@ bool Win32Backend::DispatchOne() {
     quitting_ = true;
     return false;
   }
+  // The error box's keys: Enter and Escape close it, Tab moves between its buttons.
+  if (TWin32MessageBox::HandleKeys(message)) return !quitting_;
   TranslateMessage(&message);
   DispatchMessageW(&message);
   return !quitting_;
@@ -112,75 +148,52 @@ void Win32Backend::RunModal(const std::function<bool()>& done) {
   while (!done() && DispatchOne()) {}
 }
 
-void Win32Backend::Post(std::function<void()> work) {
-  posted_.push_back(std::move(work));
+void Win32Backend::Post(std::function<void()> call) {
+  posted_.push_back(std::move(call));
   PostMessageW(hwnd_, kRunPosted, 0, 0);
 }
 
 void Win32Backend::RunPosted() {
   if (posted_.empty()) return;
-  std::function<void()> work = std::move(posted_.front());
+  std::function<void()> call = std::move(posted_.front());
   posted_.pop_front();
-  work();
+  call();
 }
 
-std::optional<std::size_t> Win32Backend::PopupMenu(std::span<const std::string> items, backend::Point at) {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) ThrowLastError("CreatePopupMenu");
-  for (std::size_t i = 0; i < items.size(); ++i) AppendMenuW(menu, MF_STRING, UINT_PTR(i + 1), Widen(items[i]).c_str());
-  // The menu needs a visible owner in front, or it stays open when the user clicks elsewhere.
-  HWND owner = GetForegroundWindow();
-  DWORD process = 0;
-  if (!owner || (GetWindowThreadProcessId(owner, &process), process != GetCurrentProcessId()))
-    owner = GetActiveWindow();
-  if (!owner) owner = hwnd_;
-  SetForegroundWindow(owner);
-  const UINT chosen =
-      UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN, at.x,
-                          at.y, 0, owner, nullptr));
-  PostMessageW(owner, WM_NULL, 0, 0);
-  DestroyMenu(menu);
-  if (chosen == 0) return std::nullopt;
-  return std::size_t(chosen - 1);
+std::unique_ptr<TNativeMessageBox> Win32Backend::ShowError(const std::string& title, const std::string& message,
+                                                           const std::string& detail, std::function<void()> closed) {
+  return std::make_unique<TWin32MessageBox>(title, message, detail, std::move(closed));
 }
 
-void Win32Backend::ShowError(std::string_view message) {
-  if (boxOpen_) {
-    ++more_;
-    return;
-  }
-  // Opened from the loop, never inside a mouse capture or an open menu.
-  boxOpen_ = true;
-  Post([this, text = std::string(message)] { OpenErrorBox(text); });
+std::unique_ptr<TNativeMenu> Win32Backend::OpenMenu(const std::vector<TMenuLine>& lines, TPoint at, TMenuOpenedBy by,
+                                                    std::function<void(int)> chosen) {
+  return std::make_unique<TWin32Menu>(*this, hwnd_, lines, at, by, std::move(chosen));
 }
 
-void Win32Backend::OpenErrorBox(const std::string& message) {
-  more_ = 0;
-  // The box's own loop dispatches the timers too, so the board goes on while it is open.
-  MessageBoxW(GetActiveWindow(), Widen(message).c_str(), L"Tabula", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST);
-  boxOpen_ = false;
-  more_ = 0;
+std::unique_ptr<TNativeWindow> Win32Backend::NewWindow(TWindowClient& client) {
+  return std::make_unique<Win32Window>(client);
 }
 
 bool Win32Backend::LeftButtonDown() const { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
-void Win32Backend::RequestFrame(backend::Window&, std::function<void()> frame) {
+void Win32Backend::RequestFrame(TNativeWindow&, std::function<void()> frame) {
   // Without the compositor's own clock, a frame is one refresh of the primary monitor away.
   DEVMODEW mode{};
   mode.dmSize = sizeof mode;
   const DWORD hertz = EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1
                           ? mode.dmDisplayFrequency
                           : 60;
-  const backend::TimerId id = nextTimer_++ | kFrameTimerBase;
-  timers_[id] = [this, id, frame = std::move(frame)] {
-    StopTimer(id);
+  auto timer = std::make_shared<std::unique_ptr<TNativeTimer>>();
+  // The tick runs a copy of itself (Tick), so the timer may go with its first tick.
+  *timer = NewTimer([timer, frame = std::move(frame)] {
+    timer->reset();
     frame();
-  };
-  SetTimer(hwnd_, UINT_PTR(id), std::max<UINT>(USER_TIMER_MINIMUM, 1000 / hertz), nullptr);
+  });
+  (*timer)->Start(int(std::max<DWORD>(USER_TIMER_MINIMUM, 1000 / hertz)));
 }
 
-std::vector<backend::Monitor> Win32Backend::Monitors() const {
-  std::vector<backend::Monitor> monitors;
+std::vector<TMonitor> Win32Backend::Monitors() const {
+  std::vector<TMonitor> monitors;
   EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
   return monitors;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "win32/Window.h"
 
+#include "graphics/RegionData.h"
 #include "win32/Resources.h"
 #include "win32/Wide.h"
 #include "win32/Win32Error.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -16,6 +18,9 @@ namespace {
 constexpr wchar_t kClassName[] = L"TabulaForm";
 // The system command that moves a window by the mouse until the button is released.
 constexpr WPARAM kMoveByMouse = 0xF012;
+// The signature Windows puts in the extra information of mouse messages made from touch or a pen.
+constexpr LPARAM kSignatureMask = 0xFFFFFF00;
+constexpr LPARAM kFingerSignature = 0xFF515700;
 
 void RegisterClassOnce() {
   static const bool registered = [] {
@@ -44,29 +49,20 @@ RECT PrimaryMonitor() {
 
 } // namespace
 
-HRGN CreateRegionFromRects(std::span<const RECT> rects, int scale) {
-  // Exactly the block the definitions store after their byte count: a header, then the list.
-  std::vector<char> block(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
-  auto* data = reinterpret_cast<RGNDATA*>(block.data());
-  data->rdh.dwSize = sizeof(RGNDATAHEADER);
-  data->rdh.iType = RDH_RECTANGLES;
-  data->rdh.nCount = DWORD(rects.size());
-  data->rdh.nRgnSize = DWORD(rects.size() * sizeof(RECT));
-  RECT bounds = rects.empty() ? RECT{} : rects.front();
-  auto* list = reinterpret_cast<RECT*>(data->Buffer);
-  for (size_t i = 0; i < rects.size(); ++i) {
-    const RECT& r = rects[i];
-    list[i] = {r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
-    bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
-              std::max(bounds.bottom, r.bottom)};
-  }
-  data->rdh.rcBound = {bounds.left * scale, bounds.top * scale, bounds.right * scale, bounds.bottom * scale};
-  HRGN region = ExtCreateRegion(nullptr, DWORD(block.size()), data);
+HRGN CreateRegionFromMask2(std::string_view mask2, int scale) {
+  // Parsing checks the block; it goes to the system as it is stored, after its byte count,
+  // copied only to align it.
+  if (!ParseMask2(mask2)) return nullptr;
+  std::vector<DWORD> block((mask2.size() - 4 + sizeof(DWORD) - 1) / sizeof(DWORD));
+  std::memcpy(block.data(), mask2.data() + 4, mask2.size() - 4);
+  const XFORM doubled{float(scale), 0, 0, float(scale), 0, 0};
+  HRGN region = ExtCreateRegion(scale == 1 ? nullptr : &doubled, DWORD(mask2.size() - 4),
+                                reinterpret_cast<const RGNDATA*>(block.data()));
   if (!region) ThrowLastError("ExtCreateRegion");
   return region;
 }
 
-Win32Window::Win32Window(backend::WindowClient& client) : client_(client) {
+Win32Window::Win32Window(TWindowClient& client) : client_(client) {
   RegisterClassOnce();
   hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
@@ -95,9 +91,9 @@ void Win32Window::FullScreenTopmost() {
   UpdateScrollBars();
 }
 
-void Win32Window::Place(backend::Point size, std::optional<backend::Point> at) {
+void Win32Window::Place(TSize size, std::optional<TPoint> at) {
   const int scale = DeviceScale();
-  const int width = size.x * scale, height = size.y * scale;
+  const int width = size.width * scale, height = size.height * scale;
   int left, top;
   if (at) {
     left = at->x * scale;
@@ -110,25 +106,15 @@ void Win32Window::Place(backend::Point size, std::optional<backend::Point> at) {
   SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-backend::Rect Win32Window::Frame() const {
+TRect Win32Window::Frame() const {
   RECT r{};
   GetWindowRect(hwnd_, &r);
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  return {r.left, r.top, r.right, r.bottom};
 }
 
-void Win32Window::SetShape(const RegionData*) {
-  // The layer's parsed region arrives with the neutral region type; until then SetShapeRects
-  // takes its rectangles.
-  SetShapeRects({});
-}
-
-void Win32Window::SetShapeRects(std::span<const RECT> rects) {
-  if (rects.empty()) {
-    SetWindowRgn(hwnd_, nullptr, TRUE);
-    return;
-  }
-  // The window owns the region from here on.
-  SetWindowRgn(hwnd_, CreateRegionFromRects(rects, DeviceScale()), TRUE);
+void Win32Window::SetShape(std::string_view mask2) {
+  // The window owns the region from here on; nullptr gives the rectangle back.
+  SetWindowRgn(hwnd_, CreateRegionFromMask2(mask2, DeviceScale()), TRUE);
 }
 
 void Win32Window::MoveWithPointer() {
@@ -138,9 +124,9 @@ void Win32Window::MoveWithPointer() {
 
 void Win32Window::SetTitle(std::string_view title) { SetWindowTextW(hwnd_, Widen(title).c_str()); }
 
-void Win32Window::SetTaskBarRole(backend::TaskBarRole role) {
+void Win32Window::SetTaskBarRole(TTaskBarRole role) {
   LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW);
-  style |= role == backend::TaskBarRole::Entry ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  style |= role == TTaskBarRole::Entry ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
   // The task bar reads the style when a window is shown, so a shown window is shown again.
   const bool shown = Visible();
   if (shown) ShowWindow(hwnd_, SW_HIDE);
@@ -148,12 +134,12 @@ void Win32Window::SetTaskBarRole(backend::TaskBarRole role) {
   if (shown) ShowWindow(hwnd_, SW_SHOWNA);
 }
 
-void Win32Window::SetContentSize(backend::Point size) {
+void Win32Window::SetContentSize(TSize size) {
   content_ = size;
   UpdateScrollBars();
 }
 
-backend::Point Win32Window::ScrollOffset() const { return scroll_; }
+TPoint Win32Window::ScrollOffset() const { return scroll_; }
 
 void Win32Window::CaptureMouse(bool capture) {
   if (capture)
@@ -162,10 +148,10 @@ void Win32Window::CaptureMouse(bool capture) {
     ReleaseCapture();
 }
 
-void Win32Window::Invalidate(const backend::Rect& a) {
+void Win32Window::Invalidate(const TRect& a) {
   const int s = DeviceScale();
-  const RECT r{(a.left - scroll_.x) * s, (a.top - scroll_.y) * s, (a.left - scroll_.x + a.width) * s,
-               (a.top - scroll_.y + a.height) * s};
+  const RECT r{(a.left - scroll_.x) * s, (a.top - scroll_.y) * s, (a.right - scroll_.x) * s,
+               (a.bottom - scroll_.y) * s};
   InvalidateRect(hwnd_, &r, FALSE);
 }
 
@@ -178,8 +164,8 @@ void Win32Window::UpdateScrollBars() {
   RECT client{};
   GetClientRect(hwnd_, &client);
   const int s = DeviceScale();
-  for (const auto& [bar, content, page] : {std::tuple{SB_HORZ, content_.x * s, int(client.right)},
-                                           std::tuple{SB_VERT, content_.y * s, int(client.bottom)}}) {
+  for (const auto& [bar, content, page] : {std::tuple{SB_HORZ, content_.width * s, int(client.right)},
+                                           std::tuple{SB_VERT, content_.height * s, int(client.bottom)}}) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE;
@@ -224,8 +210,7 @@ void Win32Window::Paint() {
     GdiCanvas canvas(surface_, s, scroll_);
     const RECT& d = paint.rcPaint;
     const int left = d.left / s + scroll_.x, top = d.top / s + scroll_.y;
-    client_.Paint(canvas,
-                  {left, top, (d.right + s - 1) / s + scroll_.x - left, (d.bottom + s - 1) / s + scroll_.y - top});
+    client_.Paint(canvas, {left, top, (d.right + s - 1) / s + scroll_.x, (d.bottom + s - 1) / s + scroll_.y});
   }
   GdiFlush();
   const RECT& d = paint.rcPaint;
@@ -233,8 +218,8 @@ void Win32Window::Paint() {
   EndPaint(hwnd_, &paint);
 }
 
-void Win32Window::Mouse(backend::MouseAction action, TMouseButton button, WPARAM wparam, LPARAM lparam) {
-  backend::MouseEvent event;
+void Win32Window::Mouse(TNativeMouseAction action, TMouseButton button, WPARAM wparam, LPARAM lparam) {
+  TNativeMouseEvent event;
   event.action = action;
   event.button = button;
   const int s = DeviceScale();
@@ -246,6 +231,8 @@ void Win32Window::Mouse(backend::MouseAction action, TMouseButton button, WPARAM
   if (wparam & MK_LBUTTON) event.shift |= ssLeft;
   if (wparam & MK_RBUTTON) event.shift |= ssRight;
   if (wparam & MK_MBUTTON) event.shift |= ssMiddle;
+  // Windows marks the mouse messages it makes from a finger or a pen in their extra information.
+  event.fromFinger = (GetMessageExtraInfo() & kSignatureMask) == kFingerSignature;
   client_.Mouse(event);
 }
 
@@ -256,7 +243,7 @@ LRESULT CALLBACK Win32Window::Procedure(HWND hwnd, UINT message, WPARAM wparam, 
 }
 
 LRESULT Win32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
-  using backend::MouseAction;
+  using MouseAction = TNativeMouseAction;
   switch (message) {
   case WM_PAINT: Paint(); return 0;
   case WM_ERASEBKGND: return 1;

@@ -6,12 +6,12 @@
 
 #include <windows.h>
 
-#include <span>
+#include <string_view>
 
 // One top-level window of the program, a form's: borderless, painted from a DIB section.
-class Win32Window : public backend::Window {
+class Win32Window : public TNativeWindow {
 public:
-  explicit Win32Window(backend::WindowClient& client);
+  explicit Win32Window(TWindowClient& client);
   ~Win32Window() override;
 
   void Show() override;
@@ -19,20 +19,18 @@ public:
   void Raise() override;
   bool Visible() const override;
   void FullScreenTopmost() override;
-  void Place(backend::Point size, std::optional<backend::Point> at) override;
-  backend::Rect Frame() const override;
-  void SetShape(const RegionData* shape) override;
+  void Place(TSize size, std::optional<TPoint> at) override;
+  TRect Frame() const override;
+  void SetShape(std::string_view mask2) override;
   void MoveWithPointer() override;
   void SetTitle(std::string_view title) override;
-  void SetTaskBarRole(backend::TaskBarRole role) override;
-  void SetContentSize(backend::Point size) override;
-  backend::Point ScrollOffset() const override;
+  void SetTaskBarRole(TTaskBarRole role) override;
+  void SetContentSize(TSize size) override;
+  TPoint ScrollOffset() const override;
   void CaptureMouse(bool capture) override;
-  void Invalidate(const backend::Rect& area) override;
+  void Invalidate(const TRect& area) override;
   double Scale() const override;
 
-  // The shape as rectangles in logical pixels; the window's scale is applied here.
-  void SetShapeRects(std::span<const RECT> rects);
   HWND Handle() const { return hwnd_; }
 
   // The procedure of every form's window, registered with their class.
@@ -41,17 +39,18 @@ public:
 private:
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
-  void Mouse(backend::MouseAction action, TMouseButton button, WPARAM wparam, LPARAM lparam);
+  void Mouse(TNativeMouseAction action, TMouseButton button, WPARAM wparam, LPARAM lparam);
   void Scroll(int bar, WPARAM wparam);
   void UpdateScrollBars();
   int DeviceScale() const;
 
-  backend::WindowClient& client_;
+  TWindowClient& client_;
   HWND hwnd_ = nullptr;
   DibSurface surface_;
-  backend::Point content_;
-  backend::Point scroll_;
+  TSize content_;
+  TPoint scroll_;
 };
 
-// A region of the rectangles, `scale` device pixels to each of theirs; the caller owns it.
-HRGN CreateRegionFromRects(std::span<const RECT> rects, int scale);
+// The region of a stored shape (RegionData.h), `scale` device pixels to each of its own, or
+// nullptr for its "no region" form; the caller owns it. Throws ERegionError for malformed data.
+HRGN CreateRegionFromMask2(std::string_view mask2, int scale);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "win32/Win32Backend.h"
+#include "win32/Win32MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -10,31 +11,58 @@ namespace {
 TEST(Timers, TicksComeFromTheLoopAndStopWhenAsked) {
   Win32Backend backend;
   int fast = 0, slow = 0;
-  backend::TimerId fastTimer = 0;
-  fastTimer = backend.StartTimer(std::chrono::milliseconds(1), [&] {
-    if (++fast == 3) backend.StopTimer(fastTimer);
+  std::unique_ptr<TNativeTimer> fastTimer = backend.NewTimer([&] {
+    if (++fast == 3) fastTimer->Stop();
   });
-  backend.StartTimer(std::chrono::milliseconds(100), [&] {
+  const auto slowTimer = backend.NewTimer([&] {
     ++slow;
     backend.Quit(7);
   });
+  EXPECT_FALSE(fastTimer->Active());
+  EXPECT_EQ(fastTimer->RemainingMs(), -1);
+  fastTimer->Start(1);
+  slowTimer->Start(150);
+  EXPECT_TRUE(slowTimer->Active());
+  EXPECT_GT(slowTimer->RemainingMs(), 0);
+  EXPECT_LE(slowTimer->RemainingMs(), 150);
   EXPECT_EQ(backend.Run(), 7);
   EXPECT_EQ(fast, 3);
+  EXPECT_FALSE(fastTimer->Active());
   EXPECT_EQ(slow, 1);
 }
 
-TEST(Loop, AModalLoopRunsTimersAndPostedWorkUntilDone) {
+// A timer may be destroyed by its own tick, as a form freed from its timer's handler does.
+TEST(Timers, ATickMayDestroyItsTimer) {
+  Win32Backend backend;
+  int ticks = 0;
+  std::unique_ptr<TNativeTimer> timer = backend.NewTimer([&] {
+    ++ticks;
+    timer.reset();
+  });
+  timer->Start(10);
+  const auto end = backend.NewTimer([&] { backend.Quit(0); });
+  end->Start(120);
+  backend.Run();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(timer, nullptr);
+}
+
+TEST(Loop, AModalLoopRunsTimersAndPostedCallsUntilDone) {
   Win32Backend backend;
   std::vector<int> order;
   bool done = false;
   backend.Post([&] { order.push_back(1); });
-  backend.Post([&] { order.push_back(2); });
-  backend.StartTimer(std::chrono::milliseconds(20), [&] {
-    order.push_back(3);
+  backend.Post([&] {
+    order.push_back(2);
+    backend.Post([&] { order.push_back(3); });
+  });
+  const auto timer = backend.NewTimer([&] {
+    order.push_back(4);
     done = true;
   });
+  timer->Start(30);
   backend.RunModal([&] { return done; });
-  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
 }
 
 // The state is the device's, not the queue's: it changes with the input sent, before any
@@ -52,59 +80,93 @@ TEST(Pointer, TheLeftButtonsStateIsReadWhenAsked) {
   EXPECT_FALSE(backend.LeftButtonDown());
 }
 
-// The message boxes of this thread on the screen.
-struct Boxes {
-  HWND last = nullptr;
-  int count = 0;
-};
+HWND OpenBox() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM param) {
+        wchar_t type[32] = {};
+        GetClassNameW(hwnd, type, 32);
+        if (std::wcscmp(type, TWin32MessageBox::kClassName) != 0 || !IsWindowVisible(hwnd)) return TRUE;
+        *reinterpret_cast<HWND*>(param) = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
-BOOL CALLBACK CountBoxes(HWND hwnd, LPARAM param) {
-  wchar_t type[16] = {};
-  GetClassNameW(hwnd, type, 16);
-  if (std::wcscmp(type, L"#32770") == 0 && IsWindowVisible(hwnd)) {
-    auto* boxes = reinterpret_cast<Boxes*>(param);
-    boxes->last = hwnd;
-    ++boxes->count;
+// The texts of the box's children, in order: the icon's (empty), the message, the detail, OK.
+std::vector<std::wstring> BoxTexts(HWND box) {
+  std::vector<std::wstring> texts;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t text[256] = {};
+    GetWindowTextW(child, text, 256);
+    texts.push_back(text);
   }
-  return TRUE;
+  return texts;
 }
 
-Boxes OpenBoxes() {
-  Boxes boxes;
-  EnumThreadWindows(GetCurrentThreadId(), CountBoxes, reinterpret_cast<LPARAM>(&boxes));
-  return boxes;
-}
-
-// Errors that come while the box is up are counted, not shown in boxes of their own; once it
-// is closed, the next error opens a new one. The timers run on while a box is open.
-TEST(Errors, OneBoxAtATime) {
+TEST(ErrorBox, ShowsItsTextsAndGrowsWithItsDetail) {
   Win32Backend backend;
-  std::vector<int> seen;
-  int step = 0;
-  backend::TimerId timer = backend.StartTimer(std::chrono::milliseconds(30), [&] {
-    const Boxes boxes = OpenBoxes();
-    if (!boxes.last) return;
-    seen.push_back(boxes.count);
-    if (++step == 1) {
-      backend.ShowError("second");
-      backend.ShowError("third");
-      EXPECT_EQ(backend.ErrorsWhileOpen(), 2);
-      return;
-    }
-    PostMessageW(boxes.last, WM_COMMAND, IDOK, 0);
-    if (step == 2) backend.Post([&] { backend.ShowError("after"); });
+  bool closed = false;
+  auto box = backend.ShowError("Tabula", "Деление на ноль", "", [&] { closed = true; });
+  HWND hwnd = OpenBox();
+  ASSERT_NE(hwnd, nullptr);
+  wchar_t title[32] = {};
+  GetWindowTextW(hwnd, title, 32);
+  EXPECT_STREQ(title, L"Tabula");
+  EXPECT_EQ(BoxTexts(hwnd), (std::vector<std::wstring>{L"",
+                                                       L"\u0414\u0435\u043B\u0435\u043D\u0438\u0435 \u043D\u0430 "
+                                                       L"\u043D\u043E\u043B\u044C",
+                                                       L"", L"OK"}));
+  RECT before{}, after{};
+  GetWindowRect(hwnd, &before);
+  box->SetDetail("2 more errors came while this box was open.");
+  GetWindowRect(hwnd, &after);
+  EXPECT_EQ(BoxTexts(hwnd)[2], L"2 more errors came while this box was open.");
+  EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+  // Still centred on the screen's work area.
+  EXPECT_NEAR((after.left + after.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_FALSE(closed);
+}
+
+// Enter on the box closes it, through the loop that runs: the box has no loop of its own, so
+// timers tick while it is open, and the other windows take input again once it is closed.
+TEST(ErrorBox, BlocksTheOtherWindowsUntilClosedWhileTheTimersGoOn) {
+  Win32Backend backend;
+  HWND other = CreateWindowExW(0, L"STATIC", L"board", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  int closed = 0, ticks = 0;
+  std::unique_ptr<TNativeMessageBox> box = backend.ShowError("Tabula", "boom", "", [&] {
+    ++closed;
+    box.reset();
   });
-  backend.ShowError("first");
-  bool done = false;
-  backend.StartTimer(std::chrono::milliseconds(1000), [&] { done = step >= 3 && !OpenBoxes().last; });
-  backend.RunModal([&] { return done; });
-  backend.StopTimer(timer);
-  // The first box, seen twice, then the one opened after it closed.
-  ASSERT_GE(seen.size(), 3u);
-  EXPECT_EQ(seen[0], 1);
-  EXPECT_EQ(seen[1], 1);
-  EXPECT_EQ(seen[2], 1);
-  EXPECT_EQ(step, 3);
+  EXPECT_FALSE(IsWindowEnabled(other));
+  const auto timer = backend.NewTimer([&] {
+    if (++ticks == 3) {
+      HWND focused = GetFocus();
+      PostMessageW(focused, WM_KEYDOWN, VK_RETURN, 0);
+      PostMessageW(focused, WM_KEYUP, VK_RETURN, 0);
+    }
+  });
+  timer->Start(20);
+  backend.RunModal([&] { return closed > 0 || ticks > 100; });
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(box, nullptr);
+  EXPECT_EQ(OpenBox(), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(other));
+  DestroyWindow(other);
+}
+
+TEST(ErrorBox, DestroyedItClosesWithoutReporting) {
+  Win32Backend backend;
+  bool closed = false;
+  auto box = backend.ShowError("Tabula", "boom", "detail", [&] { closed = true; });
+  ASSERT_NE(OpenBox(), nullptr);
+  box.reset();
+  EXPECT_EQ(OpenBox(), nullptr);
+  EXPECT_FALSE(closed);
 }
 
 TEST(Monitors, ThePrimaryMonitorIsTheScreen) {
@@ -112,7 +174,7 @@ TEST(Monitors, ThePrimaryMonitorIsTheScreen) {
   const auto monitors = backend.Monitors();
   ASSERT_EQ(monitors.size(), 1u);
   EXPECT_TRUE(monitors[0].primary);
-  EXPECT_EQ(monitors[0].bounds.width, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(monitors[0].bounds.Width(), GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(monitors[0].scale, 1.0);
 }
 

@@ -10,7 +10,7 @@ TEST(Canvas, FillsInLogicalPixels) {
   surface.Resize(8, 8);
   GdiCanvas canvas(surface, 2);
   canvas.Fill({0, 0, 4, 4}, clBlack);
-  canvas.Fill({1, 1, 1, 2}, clRed);
+  canvas.Fill({1, 1, 2, 3}, clRed);
   EXPECT_EQ(surface.Pixels()[0], 0xFF000000u);
   EXPECT_EQ(surface.Pixels()[2 * 8 + 2], 0xFFFF0000u);
   EXPECT_EQ(surface.Pixels()[5 * 8 + 3], 0xFFFF0000u);

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Shows the splash picture on the splash window's colour, full screen and top-most on the
-// primary monitor, with the picture where the splash's definition places it, until closed or
-// until the given number of seconds has passed. Prints "shown" once the first frame is painted.
+// Shows the program's pictures from its resources, as the screen tests read them back:
+//   splash: the splash picture on the splash window's colour, full screen and top-most on the
+//           primary monitor, where the splash's definition places it;
+//   board:  the board's picture full screen over black.
+// Runs until closed or until the given number of seconds has passed. Prints "shown" once every
+// window has painted its first frame.
+// Usage: win32_splash_demo.exe [SECONDS] [splash|board]
 #include "win32/Resources.h"
 #include "win32/Win32Backend.h"
 
@@ -9,31 +13,35 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 
 namespace {
 
-class Splash : public backend::WindowClient {
+class Picture : public TWindowClient {
 public:
-  explicit Splash(Win32Backend& backend) : backend_(backend), picture_(LoadPicture("splash.bmp")) {}
-
-  void Paint(backend::Canvas& canvas, const backend::Rect& dirty) override {
+  Picture(Win32Backend& backend, const char* name, TPoint at, int* painted)
+      : backend_(backend), picture_(LoadPicture(name)), at_(at), painted_(painted) {}
+  void Paint(TNativeCanvas& canvas, const TRect& dirty) override {
     canvas.Fill(dirty, clWindowFrame);
-    canvas.Blit({picture_.width, picture_.height, picture_.width, picture_.pixels.data()}, {288, 136}, 1, std::nullopt);
+    canvas.Blit({picture_.width, picture_.height, picture_.width, picture_.pixels.data()}, at_, 1, std::nullopt);
     if (!reported_) {
       reported_ = true;
-      backend_.Post([] {
-        std::puts("shown");
-        std::fflush(stdout);
-      });
+      if (--*painted_ == 0)
+        backend_.Post([] {
+          std::puts("shown");
+          std::fflush(stdout);
+        });
     }
   }
-  void Mouse(const backend::MouseEvent&) override {}
+  void Mouse(const TNativeMouseEvent&) override {}
   void CloseRequested() override { backend_.Quit(0); }
   void ScaleChanged(double) override {}
 
 private:
   Win32Backend& backend_;
   Win32Picture picture_;
+  TPoint at_;
+  int* painted_;
   bool reported_ = false;
 };
 
@@ -41,13 +49,16 @@ private:
 
 int wmain(int argc, wchar_t** argv) {
   Win32Backend backend;
-  Splash splash(backend);
-  auto window = backend.CreateFormWindow(splash);
+  const int seconds = argc > 1 ? int(std::wcstol(argv[1], nullptr, 10)) : 30;
+  const bool board = argc > 2 && std::wstring(argv[2]) == L"board";
+  int painted = 1;
+  Picture full(backend, board ? "board.jpg" : "splash.bmp", board ? TPoint{0, 0} : TPoint{288, 136}, &painted);
+  auto window = backend.NewWindow(full);
   window->SetTitle("Tabula");
   window->FullScreenTopmost();
   window->Show();
   window->Raise();
-  const int seconds = argc > 1 ? int(std::wcstol(argv[1], nullptr, 10)) : 30;
-  backend.StartTimer(std::chrono::seconds(seconds), [&] { backend.Quit(0); });
+  const auto timer = backend.NewTimer([&] { backend.Quit(0); });
+  timer->Start(seconds * 1000);
   return backend.Run();
 }

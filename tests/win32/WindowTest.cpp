@@ -5,10 +5,10 @@
 
 namespace {
 
-class Client : public backend::WindowClient {
+class Client : public TWindowClient {
 public:
-  void Paint(backend::Canvas&, const backend::Rect&) override { ++paints; }
-  void Mouse(const backend::MouseEvent&) override {}
+  void Paint(TNativeCanvas&, const TRect&) override { ++paints; }
+  void Mouse(const TNativeMouseEvent&) override {}
   void CloseRequested() override { ++closes; }
   void ScaleChanged(double) override {}
   int paints = 0;
@@ -20,11 +20,11 @@ TEST(Window, FullScreenTopmostCoversThePrimaryMonitor) {
   Win32Window window(client);
   window.FullScreenTopmost();
   window.Show();
-  const backend::Rect frame = window.Frame();
+  const TRect frame = window.Frame();
   EXPECT_EQ(frame.left, 0);
   EXPECT_EQ(frame.top, 0);
-  EXPECT_EQ(frame.width, GetSystemMetrics(SM_CXSCREEN));
-  EXPECT_EQ(frame.height, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_EQ(frame.Width(), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(frame.Height(), GetSystemMetrics(SM_CYSCREEN));
   EXPECT_TRUE(GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_TRUE(window.Visible());
   window.Hide();
@@ -35,12 +35,12 @@ TEST(Window, PlacedWithoutAPointIsCentredOnTheScreen) {
   Client client;
   Win32Window window(client);
   window.Place({383, 252}, std::nullopt);
-  const backend::Rect frame = window.Frame();
-  EXPECT_EQ(frame.width, 383);
-  EXPECT_EQ(frame.height, 252);
+  const TRect frame = window.Frame();
+  EXPECT_EQ(frame.Width(), 383);
+  EXPECT_EQ(frame.Height(), 252);
   EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - 383) / 2);
   EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - 252) / 2);
-  window.Place({383, 252}, backend::Point{219, 106});
+  window.Place({383, 252}, TPoint{219, 106});
   EXPECT_EQ(window.Frame().left, 219);
   EXPECT_EQ(window.Frame().top, 106);
 }
@@ -56,11 +56,11 @@ TEST(Window, CloseAsksTheClient) {
 TEST(Window, TheTaskBarRoleIsTheWindowsStyle) {
   Client client;
   Win32Window window(client);
-  window.SetTaskBarRole(backend::TaskBarRole::None);
+  window.SetTaskBarRole(TTaskBarRole::None);
   LONG_PTR style = GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE);
   EXPECT_TRUE(style & WS_EX_TOOLWINDOW);
   EXPECT_FALSE(style & WS_EX_APPWINDOW);
-  window.SetTaskBarRole(backend::TaskBarRole::Entry);
+  window.SetTaskBarRole(TTaskBarRole::Entry);
   style = GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE);
   EXPECT_FALSE(style & WS_EX_TOOLWINDOW);
   EXPECT_TRUE(style & WS_EX_APPWINDOW);

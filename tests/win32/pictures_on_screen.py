@@ -1,0 +1,86 @@
+"""The Windows demo under wine, on Xvfb with openbox: the program's pictures from its resources,
+read back from the screen pixel for pixel against the files they were made from.
+
+  splash: the splash picture full screen over the splash's black;
+  board:  the board's picture over black, the JPEG as the build decoded it (the host-side test
+          win32_board_pixels_as_linux shows that these are the Linux build's pixels).
+
+Usage: pictures_on_screen.py DEMO.exe ASSETS_DIR DECODED_DIR OUTDIR splash|board
+"""
+
+import os
+import sys
+
+from pixels import Image
+from runner import check, log, poll, run_in
+from xserver import XSession
+
+WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-run")
+SPLASH_AT = (288, 136)
+
+
+def paste(rows, width, picture, at):
+    """Writes `picture` into the screen's rows at `at`."""
+    px, py = at
+    for y in range(picture.height):
+        if not 0 <= py + y < len(rows):
+            continue
+        row = rows[py + y]
+        src = picture.data[y * picture.width * 3:(y + 1) * picture.width * 3]
+        right = min(picture.width, width - px)
+        row[3 * px:3 * (px + right)] = src[:3 * right]
+
+
+def expected_screen(mode, width, height, assets, decoded):
+    rows = [bytearray(width * 3) for _ in range(height)]
+    if mode == "splash":
+        paste(rows, width, Image.load(os.path.join(assets, "splash.bmp")), SPLASH_AT)
+    else:
+        paste(rows, width, Image.load(os.path.join(decoded, "board.jpg.bmp")), (0, 0))
+    return rows
+
+
+def mismatches(shot, rows):
+    wrong = []
+    for y, want in enumerate(rows):
+        got = shot.data[y * shot.width * 3:(y + 1) * shot.width * 3]
+        if got == want:
+            continue
+        wrong += [(x, y) for x in range(shot.width) if got[3 * x:3 * x + 3] != want[3 * x:3 * x + 3]]
+    return wrong
+
+
+def scenario(session, demo, assets, decoded, mode):
+    session.start_program(binary=WINE_RUN, args=[demo, "60", mode])
+    poll(lambda: "shown" in session.program_log_text(), 20, what="the demo's first frame")
+    shot = session.screenshot()
+    rows = expected_screen(mode, shot.width, shot.height, assets, decoded)
+
+    def settled():
+        nonlocal shot
+        shot = session.screenshot()
+        return not mismatches(shot, rows)
+
+    try:
+        poll(settled, 5, interval=0.2, what=f"the screen to show the {mode} exactly")
+    finally:
+        session.save(shot, mode)
+    wrong = mismatches(shot, rows)
+    check(not wrong, f"{len(wrong)} pixels differ, the first at {wrong[:5]}")
+    log(f"all {shot.width * shot.height} pixels of the {mode} as expected")
+
+
+def main():
+    demo, assets, decoded, outdir, mode = sys.argv[1:6]
+    os.makedirs(outdir, exist_ok=True)
+
+    class Session(XSession):
+        def program_log_text(self):
+            with open(self.path("program.log"), "rb") as f:
+                return f.read().decode(errors="replace")
+
+    run_in(lambda: Session(outdir, mode, assets=assets), lambda s: scenario(s, demo, assets, decoded, mode), outdir)
+
+
+if __name__ == "__main__":
+    main()
