@@ -33,43 +33,28 @@ QHash<QString, StandInFace>& StandInFamilies() {
 }
 } // namespace
 
-QFont TFont::ToQFont() const {
-  const QString family = QString::fromStdString(Name);
+QFont ToQFont(const TFont& f) {
+  const QString family = QString::fromStdString(f.Name);
   const StandInFace face = StandInFamilies().value(family, StandInFace{family});
   QFont font(face.family);
   if (face.stretch != 100) font.setStretch(face.stretch);
   font.setStyleStrategy(QFont::PreferAntialias);
   font.setHintingPreference(QFont::PreferNoHinting);
-  font.setBold(Style & fsBold);
-  font.setItalic(Style & fsItalic);
-  font.setUnderline(Style & fsUnderline);
-  font.setStrikeOut(Style & fsStrikeOut);
-  if (Height < 0) {
-    font.setPixelSize(-Height);
-  } else if (Height > 0) {
+  font.setBold(f.Style & fsBold);
+  font.setItalic(f.Style & fsItalic);
+  font.setUnderline(f.Style & fsUnderline);
+  font.setStrikeOut(f.Style & fsStrikeOut);
+  if (f.Height < 0) {
+    font.setPixelSize(-f.Height);
+  } else if (f.Height > 0) {
     // A cell height includes the internal leading: scale the em so ascent plus descent fit it.
     font.setPixelSize(100);
     InstallFaceFor(font);
     QFontMetricsF metrics(font);
     const double cell = metrics.ascent() + metrics.descent();
-    font.setPixelSize(std::max(1, static_cast<int>(Height * 100 / (cell > 0 ? cell : 100) + 0.5)));
+    font.setPixelSize(std::max(1, static_cast<int>(f.Height * 100 / (cell > 0 ? cell : 100) + 0.5)));
   }
   return font;
-}
-
-const TEnumNames<TFontCharset>& TFont::CharsetNames() {
-  static const TEnumNames<TFontCharset> names = {{"DEFAULT_CHARSET", DEFAULT_CHARSET},
-                                                 {"ANSI_CHARSET", ANSI_CHARSET},
-                                                 {"RUSSIAN_CHARSET", RUSSIAN_CHARSET},
-                                                 {"SYMBOL_CHARSET", SYMBOL_CHARSET},
-                                                 {"OEM_CHARSET", OEM_CHARSET}};
-  return names;
-}
-
-const TEnumNames<unsigned>& TFont::StyleNames() {
-  static const TEnumNames<unsigned> names = {
-      {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
-  return names;
 }
 
 void PrepareSystemFonts() {

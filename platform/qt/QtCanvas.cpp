@@ -35,7 +35,7 @@ const QFont& QFontFor(const TFont& font) {
   static std::vector<std::pair<TFont, QFont>> made;
   for (const auto& [key, qfont] : made)
     if (key == font) return qfont;
-  made.emplace_back(font, font.ToQFont());
+  made.emplace_back(font, ToQFont(font));
   return made.back().second;
 }
 

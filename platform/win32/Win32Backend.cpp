@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "win32/Win32Backend.h"
 
+#include "backend/Canvas.h"
+
 #include "win32/Resources.h"
 #include "win32/Wide.h"
 #include "win32/Win32Error.h"
@@ -146,6 +148,30 @@ void Win32Backend::RunModal(const std::function<bool()>& done) {
   // A quit inside ends this loop and then the program's: GetMessage has taken WM_QUIT, and
   // quitting_ remembers it.
   while (!done() && DispatchOne()) {}
+}
+
+TTextExtent Win32Backend::MeasureText(const TFont& font, std::string_view text) {
+  // A font's height means here what it means to GDI: negative for the characters alone,
+  // positive for the whole cell.
+  HFONT made =
+      CreateFontW(font.Height, 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL, (font.Style & fsItalic) != 0,
+                  (font.Style & fsUnderline) != 0, (font.Style & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_TT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, Widen(font.Name).c_str());
+  HDC dc = CreateCompatibleDC(nullptr);
+  TTextExtent extent;
+  if (made && dc) {
+    HGDIOBJ old = SelectObject(dc, made);
+    const std::wstring wide = Widen(text);
+    SIZE size{};
+    TEXTMETRICW metrics{};
+    GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size);
+    GetTextMetricsW(dc, &metrics);
+    extent = {int(size.cx), int(size.cy), int(metrics.tmAscent)};
+    SelectObject(dc, old);
+  }
+  if (dc) DeleteDC(dc);
+  if (made) DeleteObject(made);
+  return extent;
 }
 
 void Win32Backend::Post(std::function<void()> call) {

@@ -3,6 +3,8 @@
 
 #include "backend/Backend.h"
 #include "backend/NativeWindow.h"
+// Before the system's headers, whose macros take the names of the font's character sets.
+#include "core/Font.h"
 
 #include <windows.h>
 
@@ -19,6 +21,7 @@ public:
 
   std::unique_ptr<TNativeTimer> NewTimer(std::function<void()> tick) override;
   void Post(std::function<void()> call) override;
+  TTextExtent MeasureText(const TFont& font, std::string_view text) override;
   std::unique_ptr<TNativeMessageBox> ShowError(const std::string& title, const std::string& message,
                                                const std::string& detail, std::function<void()> closed) override;
   std::unique_ptr<TNativeMenu> OpenMenu(const std::vector<TMenuLine>& lines, TPoint at, TMenuOpenedBy by,

@@ -117,7 +117,7 @@ TEST_F(BoardWindow, ShowsTheBoardThroughTheCheckersCorners) {
 
 TEST_F(BoardWindow, SizesADieToItsCaption) {
   TLabel* die = Form1->Label1;
-  const QFontMetrics metrics(die->Font().ToQFont());
+  const QFontMetrics metrics(ToQFont(die->Font()));
   EXPECT_EQ(die->size(), QSize(metrics.horizontalAdvance(QStringLiteral("0")), metrics.height()));
   // The stand-in face keeps the die the size it was designed at, 88 x 129 for "0".
   EXPECT_NEAR(die->Width(), 88, 3);

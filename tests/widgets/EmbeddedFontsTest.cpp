@@ -20,7 +20,7 @@ TEST(EmbeddedFonts, EachDesignedFamilyIsDrawnWithTheFaceThatStandsInForIt) {
     font.Name = c.name;
     font.Height = -20;
     font.Style = c.style;
-    const QFont made = font.ToQFont();
+    const QFont made = ToQFont(font);
     InstallFaceFor(made);
     const QFontInfo drawn(made);
     EXPECT_EQ(drawn.family(), made.family()) << c.name << (c.style ? " bold" : "");
