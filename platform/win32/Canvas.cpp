@@ -78,7 +78,7 @@ GdiCanvas::GdiCanvas(DibSurface& surface, int scale, TPoint origin)
     : surface_(surface), scale_(std::max(scale, 1)), origin_(origin) {}
 
 GdiCanvas::~GdiCanvas() {
-  for (auto& [spec, font] : fonts_) DeleteObject(font);
+  for (auto& [key, font] : fonts_) DeleteObject(font);
 }
 
 void GdiCanvas::FillDevice(int left, int top, int right, int bottom, std::uint32_t pixel) {
@@ -140,14 +140,14 @@ void GdiCanvas::Line(TPoint from, TPoint to, TColor colour) {
   DeleteObject(pen);
 }
 
-HFONT GdiCanvas::Font(const TNativeFont& spec) {
-  const auto key = std::make_tuple(spec.family, spec.pixelHeight, spec.bold);
+HFONT GdiCanvas::Font(const TNativeFont& wanted) {
+  const auto key = std::make_tuple(wanted.family, wanted.pixelHeight, wanted.bold);
   if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
   // A negative height asks for the character height, as the definitions give it.
-  HFONT font = CreateFontW(-spec.pixelHeight * scale_, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, Widen(spec.family).c_str());
-  if (!font) ThrowLastError("CreateFontW(" + spec.family + ")");
+  HFONT font = CreateFontW(-wanted.pixelHeight * scale_, 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                           FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, Widen(wanted.family).c_str());
+  if (!font) ThrowLastError("CreateFontW(" + wanted.family + ")");
   fonts_.emplace(key, font);
   return font;
 }
