@@ -78,8 +78,12 @@ struct TNativeMouseEvent {
   TMouseButton button = mbLeft;
   TShiftState shift = 0;
   TPoint at; // in the form's client coordinates
+  TPoint global; // on the screen
   // A finger on the screen, as the system turned it into the mouse's messages.
   bool fromFinger = false;
+  // Whether the event names the touchscreen itself as its device, which not every event made
+  // from a finger does.
+  bool onTouchScreen = false;
 };
 
 // The layer's side of a native window: its form.

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 TBmpAnimator::TBmpAnimator(TComponent* owner) : TControl(owner) {
-  resize(50, 50);
+  SetSize(50, 50);
   // A coarse timer wanders by several per cent; the credits keep their one-second beat.
   timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer_, &QTimer::timeout, this, [this] { Beat(); });
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Beat(); });
   clock_.start();
   UpdateTimer();
 }
@@ -23,13 +23,13 @@ void TBmpAnimator::SetNumFrames(int frames) {
   frames = std::max(1, frames);
   if (frames == numFrames_) return;
   numFrames_ = frames;
-  update();
+  Invalidate();
 }
 
 void TBmpAnimator::SetOrientation(TAnimOrientation orientation) {
   if (orientation == orientation_) return;
   orientation_ = orientation;
-  update();
+  Invalidate();
 }
 
 void TBmpAnimator::SetDirection(TAnimDirection direction) {
@@ -63,13 +63,13 @@ void TBmpAnimator::SetPosition(int position) {
   step_ = direction_ == tdBackward ? -1 : 1;
   if (position == frame_) return;
   frame_ = position;
-  update();
+  Invalidate();
 }
 
 void TBmpAnimator::SetCenter(bool center) {
   if (center == center_) return;
   center_ = center;
-  update();
+  Invalidate();
 }
 
 void TBmpAnimator::SetTransparent(bool transparent) {
@@ -98,7 +98,7 @@ void TBmpAnimator::UpdateTimer() {
   CatchUp();
   beat_ = interval;
   lastBeat_ = clock_.elapsed();
-  if (beat_ > 0 && isVisible())
+  if (beat_ > 0 && Showing())
     timer_.start(beat_);
   else
     timer_.stop();
@@ -121,16 +121,14 @@ void TBmpAnimator::CatchUp() {
   }
 }
 
-void TBmpAnimator::showEvent(QShowEvent* event) {
-  TControl::showEvent(event);
+void TBmpAnimator::ShowingChanged(bool showing) {
+  if (!showing) {
+    timer_.stop();
+    return;
+  }
   if (beat_ == 0 || timer_.isActive()) return;
   CatchUp();
   timer_.start(static_cast<int>(beat_ - (clock_.elapsed() - lastBeat_)));
-}
-
-void TBmpAnimator::hideEvent(QHideEvent* event) {
-  TControl::hideEvent(event);
-  timer_.stop();
 }
 
 int TBmpAnimator::NextFrame(int current, int& step, int min, int max, TAnimDirection direction) {
@@ -155,10 +153,10 @@ void TBmpAnimator::Tick() {
   CatchUp();
   frame_ = NextFrame(frame_, step_, min_, max_, direction_);
   // The new frame is drawn now, not whenever the window next repaints; hidden, this is a no-op.
-  repaint();
+  Repaint();
 }
 
-void TBmpAnimator::BitmapChanged() { update(); }
+void TBmpAnimator::BitmapChanged() { Invalidate(); }
 
 TRect TBmpAnimator::FrameRect(int frame) const {
   if (bitmap_.Empty() || frame < 0 || frame >= numFrames_) return {};
@@ -171,11 +169,11 @@ TRect TBmpAnimator::FrameRect(int frame) const {
 }
 
 void TBmpAnimator::Paint(TCanvas& canvas) {
-  if (!transparent_) canvas.FillRect(TRect::FromSize(0, 0, width(), height()), Color());
+  if (!transparent_) canvas.FillRect(TRect::FromSize(0, 0, Width(), Height()), Color());
   const TRect source = FrameRect(frame_);
   if (source.Empty()) return;
   TPoint at{0, 0};
-  if (center_) at = {(width() - source.Width()) / 2, (height() - source.Height()) / 2};
+  if (center_) at = {(Width() - source.Width()) / 2, (Height() - source.Height()) / 2};
   // Decoded on the first paint; the see-through copy is made once and shared.
   canvas.DrawPicturePart(at, bitmap_, PictureScale(), transparent_, source);
 }

@@ -75,8 +75,7 @@ public:
 
 protected:
   void Paint(TCanvas& canvas) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void ShowingChanged(bool showing) override;
 
 private:
   void BitmapChanged();

@@ -2,99 +2,79 @@
 #include "controls/TControl.h"
 
 #include "components/TPopupMenu.h"
-#include "controls/StillCursors.h"
+#include "controls/ControlLayer.h"
 #include "controls/TWindowFrame.h"
 #include "core/Dispatch.h"
 #include "drawing/TPicture.h"
-#include "qt/QtCanvas.h"
-#include "qt/WindowSystem.h"
 
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScreen>
+#include <algorithm>
 
-namespace {
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
-TMouseButton ButtonOf(Qt::MouseButton button) {
-  switch (button) {
-  case Qt::RightButton: return mbRight;
-  case Qt::MiddleButton: return mbMiddle;
-  default: return mbLeft;
-  }
+TControl::~TControl() {
+  if (layer_) layer_->Remove(this);
 }
 
-bool IsHandled(Qt::MouseButton button) {
-  return button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton;
+void TControl::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+void TControl::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+void TControl::SetWidth(int w) { SetBounds(Left(), Top(), w, Height()); }
+void TControl::SetHeight(int h) { SetBounds(Left(), Top(), Width(), h); }
+
+void TControl::SetBounds(int left, int top, int w, int h) {
+  const TRect bounds = TRect::FromSize(left, top, std::max(0, w), std::max(0, h));
+  if (bounds == bounds_) return;
+  const TRect before = bounds_;
+  bounds_ = bounds;
+  if (layer_) layer_->Changed(this, before, visible_);
+  BoundsChanged();
 }
-
-} // namespace
-
-TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
-  TShiftState s = 0;
-  if (modifiers & Qt::ShiftModifier) s |= ssShift;
-  if (modifiers & Qt::AltModifier) s |= ssAlt;
-  if (modifiers & Qt::ControlModifier) s |= ssCtrl;
-  if (buttons & Qt::LeftButton) s |= ssLeft;
-  if (buttons & Qt::RightButton) s |= ssRight;
-  if (buttons & Qt::MiddleButton) s |= ssMiddle;
-  return s;
-}
-
-TControl::TControl(TComponent* owner) : TComponent(owner) {
-  setMouseTracking(true);
-  // The menu opens on the release, so the toolkit's own context-menu request is refused.
-  setContextMenuPolicy(Qt::PreventContextMenu);
-}
-
-void TControl::SetLeft(int left) {
-  if (left != x()) move(left, y());
-}
-
-void TControl::SetTop(int top) {
-  if (top != y()) move(x(), top);
-}
-
-void TControl::SetWidth(int w) {
-  if (w != width()) resize(w, height());
-}
-
-void TControl::SetHeight(int h) {
-  if (h != height()) resize(width(), h);
-}
-
-void TControl::SetBounds(int left, int top, int w, int h) { setGeometry(left, top, w, h); }
 
 void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
-  // A control without a parent yet is shown when its window places it.
-  if (parentWidget()) setVisible(visible);
+  if (layer_) layer_->Changed(this, bounds_, !visible);
+  UpdateShowing();
 }
 
-QCursor TControl::ToQCursor(TCursor cursor) {
-  switch (cursor) {
-  case crHandPoint: return Qt::PointingHandCursor;
-  case crHourGlass:
-    if (WindowSystem().CursorsAnimateInProcess()) {
-      const QScreen* screen = QGuiApplication::primaryScreen();
-      return StillHourglassCursor(screen ? screen->devicePixelRatio() : 1);
-    }
-    return Qt::WaitCursor;
-  case crCross: return Qt::CrossCursor;
-  case crIBeam: return Qt::IBeamCursor;
-  case crSizeAll: return Qt::SizeAllCursor;
-  default: return Qt::ArrowCursor;
+bool TControl::Showing() const { return showing_; }
+
+void TControl::UpdateShowing() {
+  const bool showing = visible_ && layer_ && layer_->Surface().Showing();
+  if (showing == showing_) return;
+  showing_ = showing;
+  if (showing) ScaleMayHaveChanged();
+  ShowingChanged(showing);
+}
+
+void TControl::ShowingChanged(bool) {}
+
+void TControl::LayerChanged() {}
+
+void TControl::Attach(TControlLayer* layer) {
+  layer_ = layer;
+  pressed_ = false;
+  hold_.Release();
+  ScaleMayHaveChanged();
+  if (layer_ && align_ == alClient) {
+    const TSize size = layer_->Surface().Size();
+    SetBounds(0, 0, size.width, size.height);
+  }
+  UpdateShowing();
+  LayerChanged();
+}
+
+void TControl::ScaleMayHaveChanged() {
+  if (!layer_) return;
+  if (const int scale = TPicture::ScaleFor(layer_->Surface().DevicePixelRatio()); scale != pictureScale_) {
+    pictureScale_ = scale;
+    Invalidate();
   }
 }
 
 void TControl::SetCursor(TCursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;
-  if (cursor == crDefault)
-    unsetCursor();
-  else
-    setCursor(ToQCursor(cursor));
+  if (layer_) layer_->CursorChanged(this);
 }
 
 void TControl::SetColor(TColor color) {
@@ -106,89 +86,76 @@ void TControl::SetColor(TColor color) {
 void TControl::SetAlign(TAlign align) {
   if (align == align_) return;
   align_ = align;
-  if (align_ == alClient && parentWidget()) setGeometry(parentWidget()->rect());
+  if (align_ == alClient && layer_) {
+    const TSize size = layer_->Surface().Size();
+    SetBounds(0, 0, size.width, size.height);
+  }
 }
 
-bool TControl::event(QEvent* e) {
-  switch (e->type()) {
-  case QEvent::Show:
-  case QEvent::ParentChange:
-  case QEvent::ScreenChangeInternal:
-    if (const int scale = TPicture::ScaleFor(devicePixelRatioF()); scale != pictureScale_) {
-      pictureScale_ = scale;
-      update();
-    }
-    break;
-  default: break;
-  }
-  return QWidget::event(e);
+void TControl::Invalidate() { Invalidate(ClientRect()); }
+
+void TControl::Invalidate(const TRect& area) {
+  if (!showing_) return;
+  const TRect inside{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, Width()),
+                     std::min(area.bottom, Height())};
+  if (inside.Empty()) return;
+  layer_->Surface().Invalidate({inside.left + Left(), inside.top + Top(), inside.right + Left(), inside.bottom + Top()});
+}
+
+void TControl::Repaint() {
+  if (showing_ && !bounds_.Empty()) layer_->Surface().PaintNow(bounds_);
 }
 
 void TControl::Paint(TCanvas&) {}
 
-void TControl::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  TQtCanvas canvas(painter);
-  Paint(canvas);
-}
+TWindowFrame* TControl::Frame() const { return layer_ ? layer_->Surface().Frame() : nullptr; }
 
 TColor TControl::WindowColor(TColor without) const {
-  const auto* frame = dynamic_cast<const TWindowFrame*>(window());
-  return frame && window() != this ? frame->WindowColor() : without;
+  const TWindowFrame* frame = Frame();
+  return frame ? frame->WindowColor() : without;
 }
 
-bool TControl::HitTest(int x, int y) const { return rect().contains(x, y); }
+bool TControl::HitTest(int x, int y) const { return ClientRect().Contains({x, y}); }
 
 void TControl::MouseDown(TMouseButton, TShiftState, int, int) {}
 void TControl::MouseMove(TShiftState, int, int) {}
 void TControl::MouseUp(TMouseButton, TShiftState, int, int) {}
+void TControl::MouseEnter(bool) {}
+void TControl::MouseLeave() {}
 void TControl::Click() { CallHandler(OnClick, this); }
 
-void TControl::mousePressEvent(QMouseEvent* event) {
-  if (!IsHandled(event->button())) return;
-  byFinger_ = FromFinger(*event);
-  const QPoint p = event->position().toPoint();
-  const TMouseButton button = ButtonOf(event->button());
-  if (button == mbLeft) pressed_ = HitTest(p.x(), p.y());
-  if (popupMenu_) hold_.Press(*event, [this](QPoint at) { Held(at); });
-  MouseDown(button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
-  CallHandler(OnMouseDown, this, button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
-}
-
-void TControl::mouseDoubleClickEvent(QMouseEvent* event) {
-  // The second press of a double click is a press like any other.
-  mousePressEvent(event);
-}
-
-void TControl::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
-  byFinger_ = FromFinger(*event);
-  hold_.Move(*event);
-  MouseMove(shift, p.x(), p.y());
-  CallHandler(OnMouseMove, this, shift, p.x(), p.y());
-}
-
-void TControl::mouseReleaseEvent(QMouseEvent* event) {
-  if (!IsHandled(event->button())) return;
-  byFinger_ = FromFinger(*event);
-  const QPoint p = event->position().toPoint();
-  const TMouseButton button = ButtonOf(event->button());
-  const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
-  const bool wasPressed = pressed_;
-  if (button == mbLeft) {
-    pressed_ = false;
-    hold_.Release();
+void TControl::Pointer(const TNativeMouseEvent& event, TPoint at) {
+  byFinger_ = event.fromFinger;
+  switch (event.action) {
+  case TNativeMouseAction::Press:
+    if (event.button == mbLeft) pressed_ = HitTest(at.x, at.y);
+    if (popupMenu_) hold_.Press(event.button == mbLeft && event.fromFinger, event.global, [this](TPoint p) { Held(p); });
+    MouseDown(event.button, event.shift, at.x, at.y);
+    CallHandler(OnMouseDown, this, event.button, event.shift, at.x, at.y);
+    break;
+  case TNativeMouseAction::Move:
+    hold_.Move(event.global);
+    MouseMove(event.shift, at.x, at.y);
+    CallHandler(OnMouseMove, this, event.shift, at.x, at.y);
+    break;
+  case TNativeMouseAction::Release: {
+    const bool wasPressed = pressed_;
+    if (event.button == mbLeft) {
+      pressed_ = false;
+      hold_.Release();
+    }
+    MouseUp(event.button, event.shift, at.x, at.y);
+    CallHandler(OnMouseUp, this, event.button, event.shift, at.x, at.y);
+    if (event.button == mbLeft && wasPressed && HitTest(at.x, at.y)) Click();
+    if (event.button == mbRight && popupMenu_ && ClientRect().Contains(at))
+      popupMenu_->Popup(event.global.x, event.global.y);
+    break;
   }
-  MouseUp(button, shift, p.x(), p.y());
-  CallHandler(OnMouseUp, this, button, shift, p.x(), p.y());
-  if (button == mbLeft && wasPressed && HitTest(p.x(), p.y())) Click();
-  if (button == mbRight && popupMenu_ && rect().contains(p))
-    popupMenu_->Popup(event->globalPosition().toPoint().x(), event->globalPosition().toPoint().y());
+  }
 }
 
-void TControl::Held(QPoint at) {
+void TControl::Held(TPoint at) {
   // The lift that ends the hold is no click.
   pressed_ = false;
-  if (popupMenu_) popupMenu_->Popup(at.x(), at.y(), TPopupMenu::ByFinger);
+  if (popupMenu_) popupMenu_->Popup(at.x, at.y, TPopupMenu::ByFinger);
 }

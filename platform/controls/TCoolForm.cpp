@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TCoolForm.h"
 
+#include "controls/ControlSurface.h"
 #include "controls/TWindowFrame.h"
 #include "graphics/RegionData.h"
 #include "qt/Convert.h"
-#include "qt/Touch.h"
 #include "qt/WindowSystem.h"
 
 #include <QFile>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -21,7 +20,7 @@ void TCoolForm::SetPicture(const TPicture& picture) {
   sharpRead_ = false;
   sharpRects_.clear();
   cutOut_ = TPicture();
-  update();
+  Invalidate();
 }
 
 void TCoolForm::SetMask2(const std::string& data) {
@@ -41,19 +40,28 @@ void TCoolForm::Loaded() { TakeOverWindow(); }
 
 void TCoolForm::TakeOverWindow() {
   // Changing a window's frame hides it, so a window that has none already is left alone.
-  auto* frame = dynamic_cast<TWindowFrame*>(window());
+  TWindowFrame* frame = Frame();
   if (frame && frame->BorderStyle() != bsNone) frame->SetBorderStyle(bsNone);
   if (frame && !seeThrough_ && !WindowSystem().ShapesShowOnScreen()) {
     frame->SetSeeThrough();
     seeThrough_ = true;
   }
-  if (pos() != QPoint(0, 0)) move(0, 0);
+  KeepAtCorner();
+}
+
+void TCoolForm::KeepAtCorner() {
+  if (Left() != 0 || Top() != 0) SetBounds(0, 0, Width(), Height());
+}
+
+QWidget* TCoolForm::Window() const {
+  auto* surface = Layer() ? dynamic_cast<TControlSurface*>(&Layer()->Surface()) : nullptr;
+  return surface ? surface->window() : nullptr;
 }
 
 void TCoolForm::ApplyRegion() {
-  QWidget* top = window();
-  // Until it is placed in a window the control is its own top level, which must not be shaped.
-  if (top == this) return;
+  QWidget* top = Window();
+  // A surface shown on its own is no window to shape.
+  if (!top || !Frame()) return;
   if (hasRegion_)
     top->setMask(region_);
   else
@@ -102,25 +110,20 @@ const QList<QRect>& TCoolForm::SharpRects() {
   return sharpRects_;
 }
 
-bool TCoolForm::event(QEvent* e) {
-  switch (e->type()) {
-  case QEvent::ParentChange:
-    TakeOverWindow();
-    ApplyRegion();
-    break;
-  case QEvent::Show:
-    // The native window may not have existed when the data was loaded; shape it now it does.
-    ApplyRegion();
-    break;
-  case QEvent::Move:
-    if (pos() != QPoint(0, 0)) move(0, 0);
-    break;
-  case QEvent::ScreenChangeInternal:
-    if (window() != this) ApplyNativeRegion(window());
-    break;
-  default: break;
-  }
-  return TControl::event(e);
+void TCoolForm::LayerChanged() {
+  TakeOverWindow();
+  ApplyRegion();
+}
+
+void TCoolForm::ShowingChanged(bool showing) {
+  // The native window may not have existed when the data was loaded; shape it now it does.
+  if (showing) ApplyRegion();
+}
+
+void TCoolForm::BoundsChanged() { KeepAtCorner(); }
+
+void TCoolForm::ScreenChanged() {
+  if (QWidget* top = Window(); top && Frame()) ApplyNativeRegion(top);
 }
 
 void TCoolForm::Paint(TCanvas& canvas) {
@@ -157,23 +160,23 @@ const TPicture& TCoolForm::CutOut(const QImage& image, bool sharp) {
   return cutOut_;
 }
 
-void TCoolForm::mousePressEvent(QMouseEvent* e) {
-  TControl::mousePressEvent(e);
-  if (e->button() != Qt::LeftButton || window() == this) return;
-  drag_.Press(window()->windowHandle(), e->globalPosition().toPoint());
-  byTouchScreen_ = OnTouchScreen(*e);
-}
-
-void TCoolForm::mouseMoveEvent(QMouseEvent* e) {
-  TControl::mouseMoveEvent(e);
-  if (!drag_.Following()) return;
-  if (!(e->buttons() & Qt::LeftButton))
-    drag_.Release();
-  else if (!byTouchScreen_ || OnTouchScreen(*e))
-    drag_.Move(e->globalPosition().toPoint());
-}
-
-void TCoolForm::mouseReleaseEvent(QMouseEvent* e) {
-  TControl::mouseReleaseEvent(e);
-  if (e->button() == Qt::LeftButton) drag_.Release();
+void TCoolForm::Pointer(const TNativeMouseEvent& event, TPoint at) {
+  TControl::Pointer(event, at);
+  switch (event.action) {
+  case TNativeMouseAction::Press:
+    if (event.button != mbLeft || !Window() || !Frame()) return;
+    drag_.Press(Window()->windowHandle(), QPoint(event.global.x, event.global.y));
+    byTouchScreen_ = event.onTouchScreen;
+    break;
+  case TNativeMouseAction::Move:
+    if (!drag_.Following()) return;
+    if (!(event.shift & ssLeft))
+      drag_.Release();
+    else if (!byTouchScreen_ || event.onTouchScreen)
+      drag_.Move(QPoint(event.global.x, event.global.y));
+    break;
+  case TNativeMouseAction::Release:
+    if (event.button == mbLeft) drag_.Release();
+    break;
+  }
 }

@@ -34,14 +34,18 @@ public:
   }
 
 protected:
-  bool event(QEvent* event) override;
   void Paint(TCanvas& canvas) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void Pointer(const TNativeMouseEvent& event, TPoint at) override;
+  void LayerChanged() override;
+  void ShowingChanged(bool showing) override;
+  void BoundsChanged() override;
+  void ScreenChanged() override;
 
 private:
   void TakeOverWindow();
+  void KeepAtCorner();
+  // The top-level window the card lies on; null while it lies on none.
+  QWidget* Window() const;
   void ApplyRegion();
   void ApplyNativeRegion(QWidget* top);
   const QList<QRect>& SharpRects();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TDigitsPanel.h"
 
-#include <QRegion>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,7 +12,7 @@ constexpr int kMaxLength = 9;
 } // namespace
 
 TDigitsPanel::TDigitsPanel(TComponent* owner)
-    : TControl(owner), tile_(new TServerTile(this, [this](TCanvas& canvas, int scale) { PaintAt(canvas, scale); })) {
+    : TControl(owner), tile_(std::make_unique<TServerTile>(this, [this](TCanvas& canvas, int scale) { PaintAt(canvas, scale); })) {
   SetColor(clBlack);
   Resize();
 }
@@ -28,12 +28,18 @@ void TDigitsPanel::SetValue(int value) {
   const String after = Text();
   const int cellW = digits_.Width() / kCells;
   const int inner = BevelsWidth() + margin_;
-  QRegion changed;
+  std::vector<TRect> changed;
+  TRect bounding;
   for (size_t i = 0; i < after.size(); ++i)
-    if (i >= before.size() || before[i] != after[i])
-      changed += QRect(inner + int(i) * (cellW + margin_), inner, cellW, digits_.Height());
-  if (changed.isEmpty() || tile_->Show(changed.boundingRect())) return;
-  for (const QRect& cell : changed) update(cell);
+    if (i >= before.size() || before[i] != after[i]) {
+      const TRect cell = TRect::FromSize(inner + int(i) * (cellW + margin_), inner, cellW, digits_.Height());
+      bounding = changed.empty() ? cell
+                                 : TRect{std::min(bounding.left, cell.left), std::min(bounding.top, cell.top),
+                                         std::max(bounding.right, cell.right), std::max(bounding.bottom, cell.bottom)};
+      changed.push_back(cell);
+    }
+  if (changed.empty() || tile_->Show(bounding)) return;
+  for (const TRect& cell : changed) Invalidate(cell);
 }
 
 void TDigitsPanel::SetLength(int length) {
@@ -81,9 +87,9 @@ void TDigitsPanel::Resize() {
   const int cellW = digits_.Width() / kCells;
   const int cellH = digits_.Height();
   const int bevels = BevelsWidth();
-  resize(2 * bevels + length_ * cellW + (length_ + 1) * margin_, 2 * bevels + cellH + 2 * margin_);
+  SetSize(2 * bevels + length_ * cellW + (length_ + 1) * margin_, 2 * bevels + cellH + 2 * margin_);
   tile_->Withdraw();
-  update();
+  Invalidate();
 }
 
 String TDigitsPanel::Text() const {
@@ -95,7 +101,7 @@ String TDigitsPanel::Text() const {
 void TDigitsPanel::Paint(TCanvas& canvas) { PaintAt(canvas, PictureScale()); }
 
 void TDigitsPanel::PaintAt(TCanvas& canvas, int scale) const {
-  TRect inner = TRect::FromSize(0, 0, width(), height());
+  TRect inner = TRect::FromSize(0, 0, Width(), Height());
   canvas.Bevel(inner, bevelOuter_, bevelWidth_, Color());
   canvas.Bevel(inner, bevelInner_, bevelWidth_, Color());
   canvas.FillRect(inner, Color());

@@ -6,6 +6,8 @@
 #include "drawing/Bevel.h"
 #include "drawing/TPicture.h"
 
+#include <memory>
+
 // A row of seven-segment cells copied from a strip of eleven: the digits 0 to 9 and a cell
 // with every segment dark. The value is shown right-aligned in Length cells with dark cells
 // in place of leading zeros. The panel sizes itself to its bevels, cells and margins.
@@ -56,5 +58,5 @@ private:
   TBevelCut bevelInner_ = bvNone;
   TBevelCut bevelOuter_ = bvRaised;
   // Declared last: it is made once the state it draws has its first values.
-  TServerTile* tile_;
+  std::unique_ptr<TServerTile> tile_;
 };

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <string>
 
-TGauge::TGauge(TComponent* owner) : TControl(owner) { resize(100, 100); }
+TGauge::TGauge(TComponent* owner) : TControl(owner) { SetSize(100, 100); }
 
 void TGauge::SetProgress(int progress) {
   progress = ClampedProgress(progress);
   if (progress == progress_) return;
   progress_ = progress;
-  update();
+  Invalidate();
 }
 
 int TGauge::ClampedProgress(int progress) const { return std::clamp(progress, min_, std::max(min_, max_)); }
@@ -20,50 +20,50 @@ void TGauge::SetMinValue(int value) {
   min_ = value;
   // A range that shrinks past the progress takes the progress with it.
   progress_ = ClampedProgress(progress_);
-  update();
+  Invalidate();
 }
 
 void TGauge::SetMaxValue(int value) {
   if (value == max_) return;
   max_ = value;
   progress_ = ClampedProgress(progress_);
-  update();
+  Invalidate();
 }
 
 void TGauge::SetKind(TGaugeKind kind) {
   if (kind == kind_) return;
   kind_ = kind;
-  update();
+  Invalidate();
 }
 
 void TGauge::SetBackColor(TColor color) {
   if (color == backColor_) return;
   backColor_ = color;
-  update();
+  Invalidate();
 }
 
 void TGauge::SetForeColor(TColor color) {
   if (color == foreColor_) return;
   foreColor_ = color;
-  update();
+  Invalidate();
 }
 
 void TGauge::SetBorderStyle(TBorderStyle style) {
   if (style == borderStyle_) return;
   borderStyle_ = style;
-  update();
+  Invalidate();
 }
 
 void TGauge::SetShowText(bool show) {
   if (show == showText_) return;
   showText_ = show;
-  update();
+  Invalidate();
 }
 
 void TGauge::SetFont(const TFont& font) {
   if (font == font_) return;
   font_ = font;
-  update();
+  Invalidate();
 }
 
 int TGauge::PercentDone() const {
@@ -73,7 +73,7 @@ int TGauge::PercentDone() const {
 }
 
 void TGauge::Paint(TCanvas& canvas) {
-  TRect area = TRect::FromSize(0, 0, width(), height());
+  TRect area = TRect::FromSize(0, 0, Width(), Height());
   if (borderStyle_ == bsSingle) {
     canvas.FillRect(area, clBlack);
     area = {area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};

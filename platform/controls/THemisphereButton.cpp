@@ -3,61 +3,61 @@
 
 #include <algorithm>
 
-THemisphereButton::THemisphereButton(TComponent* owner) : TControl(owner) { resize(41, 31); }
+THemisphereButton::THemisphereButton(TComponent* owner) : TControl(owner) { SetSize(41, 31); }
 
 void THemisphereButton::SetFaceColor(TColor color) {
   if (color == faceColor_) return;
   faceColor_ = color;
-  update();
+  Invalidate();
 }
 
 void THemisphereButton::SetFaceShaded(bool shaded) {
   if (shaded == faceShaded_) return;
   faceShaded_ = shaded;
-  update();
+  Invalidate();
 }
 
 void THemisphereButton::SetBevelOuter(THemiBevel bevel) {
   if (bevel == bevelOuter_) return;
   bevelOuter_ = bevel;
-  update();
+  Invalidate();
 }
 
 void THemisphereButton::SetBevelInner(THemiBevel bevel) {
   if (bevel == bevelInner_) return;
   bevelInner_ = bevel;
-  update();
+  Invalidate();
 }
 
 void THemisphereButton::SetBevelWidth(int width) {
   width = std::max(0, width);
   if (width == bevelWidth_) return;
   bevelWidth_ = width;
-  update();
+  Invalidate();
 }
 
 void THemisphereButton::SetBorderColor(TColor color) {
   if (color == borderColor_) return;
   borderColor_ = color;
-  update();
+  Invalidate();
 }
 
 void THemisphereButton::SetBorderStyle(TBorderStyle style) {
   if (style == borderStyle_) return;
   borderStyle_ = style;
-  update();
+  Invalidate();
 }
 
 void THemisphereButton::SetCaption(const String& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  update();
+  Invalidate();
 }
 
 void THemisphereButton::SetDown(bool down) {
   if (down == down_) return;
   down_ = down;
-  update();
+  Invalidate();
 }
 
 int THemisphereButton::Inset() const {
@@ -74,7 +74,7 @@ bool THemisphereButton::InsideEllipse(int width, int height, int inset, int x, i
   return dx * dx + dy * dy <= 1.0;
 }
 
-bool THemisphereButton::HitTest(int x, int y) const { return InsideEllipse(width(), height(), Inset(), x, y); }
+bool THemisphereButton::HitTest(int x, int y) const { return InsideEllipse(Width(), Height(), Inset(), x, y); }
 
 void THemisphereButton::MouseDown(TMouseButton button, TShiftState, int, int) {
   if (button == mbLeft && Pressed()) SetDown(true);
@@ -90,7 +90,7 @@ void THemisphereButton::MouseUp(TMouseButton button, TShiftState, int, int) {
 
 void THemisphereButton::Paint(TCanvas& canvas) {
   canvas.SetSmooth(true);
-  TRect bounds = TRect::FromSize(0, 0, width(), height());
+  TRect bounds = TRect::FromSize(0, 0, Width(), Height());
   for (THemiBevel bevel : {bevelOuter_, bevelInner_}) {
     if (bevel == hbNone || bevelWidth_ == 0) continue;
     if (bevel == hbLowered)
@@ -101,8 +101,8 @@ void THemisphereButton::Paint(TCanvas& canvas) {
               bounds.bottom - bevelWidth_};
   }
   if (bounds.Width() > 0 && bounds.Height() > 0) canvas.FillButtonFace(bounds, faceColor_, faceShaded_, down_);
-  if (borderStyle_ == bsSingle) canvas.StrokeEllipse(TRect::FromSize(0, 0, width(), height()), borderColor_);
+  if (borderStyle_ == bsSingle) canvas.StrokeEllipse(TRect::FromSize(0, 0, Width(), Height()), borderColor_);
   if (!caption_.empty())
-    canvas.DrawCaption(down_ ? TRect::FromSize(1, 1, width(), height()) : TRect::FromSize(0, 0, width(), height()),
+    canvas.DrawCaption(down_ ? TRect::FromSize(1, 1, Width(), Height()) : TRect::FromSize(0, 0, Width(), Height()),
                        caption_);
 }

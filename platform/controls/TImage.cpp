@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TImage.h"
 
-TImage::TImage(TComponent* owner) : TControl(owner) { resize(105, 105); }
+TImage::TImage(TComponent* owner) : TControl(owner) { SetSize(105, 105); }
 
 void TImage::SetPicture(const String& file) { SetPicture(TPicture::FromAsset(file)); }
 
@@ -13,13 +13,13 @@ void TImage::SetPicture(const TPicture& picture) {
 void TImage::SetAutoSize(bool autoSize) {
   if (autoSize == autoSize_) return;
   autoSize_ = autoSize;
-  if (autoSize_ && !picture_.Empty()) resize(picture_.Width(), picture_.Height());
+  if (autoSize_ && !picture_.Empty()) SetSize(picture_.Width(), picture_.Height());
 }
 
 void TImage::SetCenter(bool center) {
   if (center == center_) return;
   center_ = center;
-  update();
+  Invalidate();
 }
 
 void TImage::SetTransparent(bool transparent) {
@@ -29,12 +29,12 @@ void TImage::SetTransparent(bool transparent) {
 }
 
 void TImage::PictureChanged() {
-  if (autoSize_ && !picture_.Empty()) resize(picture_.Width(), picture_.Height());
-  update();
+  if (autoSize_ && !picture_.Empty()) SetSize(picture_.Width(), picture_.Height());
+  Invalidate();
 }
 
 void TImage::Paint(TCanvas& canvas) {
   TPoint at{0, 0};
-  if (center_) at = {(width() - picture_.Width()) / 2, (height() - picture_.Height()) / 2};
+  if (center_) at = {(Width() - picture_.Width()) / 2, (Height() - picture_.Height()) / 2};
   canvas.DrawPicture(at, picture_, PictureScale(), transparent_);
 }

@@ -4,22 +4,21 @@
 #include "backend/Backend.h"
 #include "qt/FirstFrame.h"
 
-#include <QPointer>
 
-TLabel::TLabel(TComponent* owner) : TControl(owner) { resize(65, 13); }
+TLabel::TLabel(TComponent* owner) : TControl(owner) { SetSize(65, 13); }
 
 void TLabel::SetCaption(const String& caption) {
   if (caption == caption_) return;
   caption_ = caption;
   AdjustSize();
-  update();
+  Invalidate();
 }
 
 void TLabel::SetFont(const TFont& font) {
   if (font == font_) return;
   font_ = font;
   AdjustSize();
-  update();
+  Invalidate();
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
@@ -31,7 +30,7 @@ void TLabel::SetAutoSize(bool autoSize) {
 void TLabel::SetTransparent(bool transparent) {
   if (transparent == transparent_) return;
   transparent_ = transparent;
-  update();
+  Invalidate();
 }
 
 void TLabel::SetLabelColor(TColor color) {
@@ -42,8 +41,8 @@ void TLabel::SetLabelColor(TColor color) {
 // Measuring loads the caption's font, which no label on the splash needs: at start-up that
 // waits until the splash is on screen, while the labels' windows are still covered or hidden.
 void TLabel::Loaded() {
-  DeferUntilFirstFrame([label = QPointer<TLabel>(this)] {
-    if (label) label->AdjustSize();
+  DeferUntilFirstFrame([this, alive = Alive()] {
+    if (!alive.expired()) AdjustSize();
   });
 }
 
@@ -51,11 +50,11 @@ void TLabel::AdjustSize() {
   // Each font property loads a font of its own; only the last one is worth measuring.
   if (!autoSize_ || Loading()) return;
   const TTextExtent extent = Backend().MeasureText(font_, caption_);
-  resize(extent.width, extent.height);
+  SetSize(extent.width, extent.height);
 }
 
 void TLabel::Paint(TCanvas& canvas) {
   if (!transparent_)
-    canvas.FillRect(TRect::FromSize(0, 0, width(), height()), ownColor_ ? Color() : WindowColor(Color()));
+    canvas.FillRect(TRect::FromSize(0, 0, Width(), Height()), ownColor_ ? Color() : WindowColor(Color()));
   canvas.DrawText({0, 0}, caption_, font_, font_.Color);
 }

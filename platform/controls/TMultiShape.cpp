@@ -10,55 +10,55 @@ TMultiShape::TMultiShape(TComponent* owner) : TControl(owner) { SetColor(clBlack
 void TMultiShape::SetText(const String& text) {
   if (text == text_) return;
   text_ = text;
-  update();
+  Invalidate();
 }
 
 void TMultiShape::SetFont(const TFont& font) {
   if (font == font_) return;
   font_ = font;
-  update();
+  Invalidate();
 }
 
 void TMultiShape::SetAngle(int angle) {
   if (angle == angle_) return;
   angle_ = angle;
-  update();
+  Invalidate();
 }
 
 void TMultiShape::SetShapeW(int w) {
   if (w == shapeW_) return;
   shapeW_ = w;
-  update();
+  Invalidate();
 }
 
 void TMultiShape::SetShapeH(int h) {
   if (h == shapeH_) return;
   shapeH_ = h;
-  update();
+  Invalidate();
 }
 
 void TMultiShape::SetXMargin(int margin) {
   if (margin == xMargin_) return;
   xMargin_ = margin;
-  update();
+  Invalidate();
 }
 
 void TMultiShape::SetYMargin(int margin) {
   if (margin == yMargin_) return;
   yMargin_ = margin;
-  update();
+  Invalidate();
 }
 
 void TMultiShape::SetBorder(bool border) {
   if (border == border_) return;
   border_ = border;
-  update();
+  Invalidate();
 }
 
 void TMultiShape::SetShadow(bool shadow) {
   if (shadow == shadow_) return;
   shadow_ = shadow;
-  update();
+  Invalidate();
 }
 
 TPoint TMultiShape::TextOrigin() const {
@@ -76,5 +76,5 @@ void TMultiShape::Paint(TCanvas& canvas) {
   if (shadow_) canvas.DrawText({origin.x + 2, origin.y + 2}, text_, font_, clBlack);
   canvas.DrawText(origin, text_, font_, Color());
   canvas.Restore();
-  if (border_) canvas.FrameRect(TRect::FromSize(0, 0, width(), height()), Color());
+  if (border_) canvas.FrameRect(TRect::FromSize(0, 0, Width(), Height()), Color());
 }

@@ -2,73 +2,71 @@
 #include "controls/TSpeedButton.h"
 
 #include "backend/Backend.h"
-#include "qt/Touch.h"
 
-#include <QEnterEvent>
 
-TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner) { resize(23, 22); }
+TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner) { SetSize(23, 22); }
 
 void TSpeedButton::SetCaption(const String& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  update();
+  Invalidate();
 }
 
 void TSpeedButton::SetFont(const TFont& font) {
   if (font == font_) return;
   font_ = font;
-  update();
+  Invalidate();
 }
 
 void TSpeedButton::SetGlyph(const String& file) {
   glyph_ = TPicture::FromAsset(file);
-  update();
+  Invalidate();
 }
 
 void TSpeedButton::SetLayout(TButtonLayout layout) {
   if (layout == layout_) return;
   layout_ = layout;
-  update();
+  Invalidate();
 }
 
 void TSpeedButton::SetFlat(bool flat) {
   if (flat == flat_) return;
   flat_ = flat;
-  update();
+  Invalidate();
 }
 
 void TSpeedButton::SetSpacing(int spacing) {
   if (spacing == spacing_) return;
   spacing_ = spacing;
-  update();
+  Invalidate();
 }
 
 void TSpeedButton::SetDown(bool down) {
   if (down == down_) return;
   down_ = down;
-  update();
+  Invalidate();
 }
 
 void TSpeedButton::SetHot(bool hot) {
   if (hot == hot_) return;
   hot_ = hot;
-  update();
+  Invalidate();
 }
 
-void TSpeedButton::enterEvent(QEnterEvent* event) {
-  // The toolkit says a finger's pointer has entered the button as the finger touches it.
-  if (!OnTouchScreen(*event)) SetHot(true);
+void TSpeedButton::MouseEnter(bool onTouchScreen) {
+  // The system says a finger's pointer has entered the button as the finger touches it.
+  if (!onTouchScreen) SetHot(true);
 }
 
-void TSpeedButton::leaveEvent(QEvent*) { SetHot(false); }
+void TSpeedButton::MouseLeave() { SetHot(false); }
 
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState, int, int) {
   if (button == mbLeft) SetDown(true);
 }
 
 void TSpeedButton::MouseMove(TShiftState shift, int x, int y) {
-  const bool inside = rect().contains(x, y);
-  // The toolkit sends no leave while the button holds the mouse, so the hover follows moves.
+  const bool inside = ClientRect().Contains({x, y});
+  // No leave comes while the button holds the mouse, so the hover follows moves.
   SetHot(inside && (!ByFinger() || Pressed()));
   if (Pressed()) SetDown(inside && (shift & ssLeft));
 }
@@ -77,11 +75,11 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState, int x, int y) {
   if (button != mbLeft) return;
   SetDown(false);
   // A finger that lifts leaves nothing over the button, whatever pointer the system made for it.
-  SetHot(!ByFinger() && rect().contains(x, y));
+  SetHot(!ByFinger() && ClientRect().Contains({x, y}));
 }
 
 void TSpeedButton::Paint(TCanvas& canvas) {
-  TRect frame = TRect::FromSize(0, 0, width(), height());
+  TRect frame = TRect::FromSize(0, 0, Width(), Height());
   if (!flat_) {
     canvas.FillRect(frame, clBtnFace);
     if (down_)
@@ -101,7 +99,7 @@ void TSpeedButton::Paint(TCanvas& canvas) {
   const bool vertical = layout_ == blGlyphTop || layout_ == blGlyphBottom;
   const int blockW = vertical ? std::max(textSize.width, glyphSize.width) : textSize.width + gap + glyphSize.width;
   const int blockH = vertical ? textSize.height + gap + glyphSize.height : std::max(textSize.height, glyphSize.height);
-  TPoint origin{(width() - blockW) / 2, (height() - blockH) / 2};
+  TPoint origin{(Width() - blockW) / 2, (Height() - blockH) / 2};
   if (down_) origin = {origin.x + 1, origin.y + 1};
 
   TPoint textAt, glyphAt;

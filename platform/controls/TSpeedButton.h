@@ -42,8 +42,8 @@ public:
 
 protected:
   void Paint(TCanvas& canvas) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
+  void MouseEnter(bool onTouchScreen) override;
+  void MouseLeave() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/TForm.h"
 
+#include "controls/ControlSurface.h"
 #include "controls/TControl.h"
 #include "core/Dispatch.h"
 #include "definitions/DefinitionError.h"
@@ -71,9 +72,9 @@ TForm::TForm(TComponent* owner, const char* kind, const char* definition)
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setFocusPolicy(Qt::NoFocus);
-  client_ = new QWidget;
+  client_ = new TControlSurface;
+  client_->SetFrame(this);
   client_->setAutoFillBackground(true);
-  client_->installEventFilter(this);
   scroll_->setWidget(client_);
   scroll_->viewport()->setAutoFillBackground(true);
   layout->addWidget(scroll_);
@@ -146,36 +147,21 @@ void TForm::BuildFrom(const std::string& definitionName, std::string_view text) 
 bool TForm::AcceptsChild(TComponent*) const { return true; }
 
 void TForm::InsertChild(TComponent* child) {
-  if (auto* control = dynamic_cast<TControl*>(child)) {
-    control->setParent(client_);
-    control->setVisible(control->Visible());
-  }
+  if (auto* control = dynamic_cast<TControl*>(child)) client_->Layer().Add(control);
 }
 
 void TForm::Loaded() {
-  for (TComponent* c : Components())
-    if (auto* control = dynamic_cast<TControl*>(c); control && control->Align() == alClient)
-      control->setGeometry(client_->rect());
+  for (TControl* control : client_->Layer().Controls())
+    if (control->Align() == alClient) control->SetBounds(0, 0, client_->width(), client_->height());
   UpdateExtent();
 }
 
 void TForm::UpdateExtent() {
   QSize extent(0, 0);
-  for (QObject* o : client_->children())
-    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden()) {
-      auto* control = dynamic_cast<TControl*>(w);
-      if (control && control->Align() == alClient) continue;
-      extent = extent.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
-    }
+  for (const TControl* control : client_->Layer().Controls())
+    if (control->Visible() && control->Align() != alClient)
+      extent = extent.expandedTo(QSize(control->BoundsRect().right, control->BoundsRect().bottom));
   client_->setMinimumSize(extent);
-}
-
-bool TForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == client_ && event->type() == QEvent::Resize)
-    for (TComponent* c : Components())
-      if (auto* control = dynamic_cast<TControl*>(c); control && control->Align() == alClient)
-        control->setGeometry(client_->rect());
-  return QWidget::eventFilter(watched, event);
 }
 
 void TForm::SetBorderStyle(TBorderStyle style) {
@@ -191,7 +177,7 @@ void TForm::SetSeeThrough() {
 
 void TForm::SetColor(TColor color) {
   color_ = color;
-  for (QWidget* w : {static_cast<QWidget*>(this), client_, scroll_->viewport()}) {
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(client_), scroll_->viewport()}) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ToQColor(color));
     w->setPalette(p);
@@ -201,14 +187,11 @@ void TForm::SetColor(TColor color) {
 void TForm::SetCursor(TCursor cursor) {
   cursor_ = cursor;
   // Children whose cursor is crDefault take this one, as the platform shows it.
-  if (cursor == crDefault) {
+  if (cursor == crDefault)
     unsetCursor();
-    client_->unsetCursor();
-  } else {
-    const QCursor shown = TControl::ToQCursor(cursor);
-    setCursor(shown);
-    client_->setCursor(shown);
-  }
+  else
+    setCursor(TControlSurface::ToQCursor(cursor));
+  client_->SetWindowCursor(cursor);
 }
 
 void TForm::SetCaption(const String& caption) {

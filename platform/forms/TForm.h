@@ -17,6 +17,7 @@ class QEventLoop;
 class QScrollArea;
 class QTimer;
 class TBackdrop;
+class TControlSurface;
 class TFormMembers;
 class TFullScreenConfirmation;
 class TRepaintPacer;
@@ -81,7 +82,7 @@ public:
   void SetFont(const TFont& font) { font_ = font; }
 
   // The widget the children are placed in, and the part of it on screen.
-  QWidget* ClientArea() const { return client_; }
+  TControlSurface* ClientArea() const { return client_; }
   QScrollArea* ScrollArea() const { return scroll_; }
 
   bool AcceptsChild(TComponent* child) const override;
@@ -115,7 +116,6 @@ protected:
   virtual void DeclareMembers(TFormMembers& members) = 0;
 
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
 
 private:
@@ -131,7 +131,7 @@ private:
   const char* kind_;
   const char* definition_;
   QScrollArea* scroll_ = nullptr;
-  QWidget* client_ = nullptr;
+  TControlSurface* client_ = nullptr;
   QEventLoop* modalLoop_ = nullptr;
   TModalResult modalResult_ = mrNone;
   TBorderStyle borderStyle_ = bsSizeable;

@@ -6,6 +6,8 @@
 #include <QPointingDevice>
 #include <QStyleHints>
 
+#include <cstdlib>
+
 bool FromFinger(const QMouseEvent& event) {
   return event.source() != Qt::MouseEventNotSynthesized || OnTouchScreen(event);
 }
@@ -38,16 +40,16 @@ TFingerHold::TFingerHold() {
   });
 }
 
-void TFingerHold::Press(const QMouseEvent& event, std::function<void(QPoint)> held) {
+void TFingerHold::Press(bool leftByFinger, TPoint global, std::function<void(TPoint)> held) {
   timer_.stop();
-  if (event.button() != Qt::LeftButton || !FromFinger(event)) return;
-  pressed_ = at_ = event.globalPosition().toPoint();
+  if (!leftByFinger) return;
+  pressed_ = at_ = global;
   held_ = std::move(held);
   timer_.start(HoldIntervalMs());
 }
 
-void TFingerHold::Move(const QMouseEvent& event) {
+void TFingerHold::Move(TPoint global) {
   if (!timer_.isActive()) return;
-  at_ = event.globalPosition().toPoint();
-  if ((at_ - pressed_).manhattanLength() > HoldTolerance()) timer_.stop();
+  at_ = global;
+  if (std::abs(at_.x - pressed_.x) + std::abs(at_.y - pressed_.y) > HoldTolerance()) timer_.stop();
 }

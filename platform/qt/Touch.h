@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QPoint>
+#include "core/Geometry.h"
+
 #include <QTimer>
 
 #include <functional>
@@ -29,16 +30,16 @@ class TFingerHold {
 public:
   TFingerHold();
 
-  // A left press: the wait begins if a finger made it. `held` is called with the finger's
-  // place on the screen once it has rested long enough.
-  void Press(const QMouseEvent& event, std::function<void(QPoint)> held);
+  // A press: the wait begins if it is a finger's on the left button. `held` is called with the
+  // finger's place on the screen once it has rested long enough.
+  void Press(bool leftByFinger, TPoint global, std::function<void(TPoint)> held);
   // A finger that wanders off its spot is dragging, not holding.
-  void Move(const QMouseEvent& event);
+  void Move(TPoint global);
   void Release() { timer_.stop(); }
 
 private:
   QTimer timer_;
-  QPoint pressed_;
-  QPoint at_;
-  std::function<void(QPoint)> held_;
+  TPoint pressed_;
+  TPoint at_;
+  std::function<void(TPoint)> held_;
 };
