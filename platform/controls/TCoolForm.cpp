@@ -60,8 +60,8 @@ QWidget* TCoolForm::Window() const {
 
 void TCoolForm::ApplyRegion() {
   QWidget* top = Window();
-  // A surface shown on its own is no window to shape.
-  if (!top || !Frame()) return;
+  // Until it is placed in a window there is nothing to shape.
+  if (!top) return;
   if (hasRegion_)
     top->setMask(region_);
   else
@@ -123,7 +123,7 @@ void TCoolForm::ShowingChanged(bool showing) {
 void TCoolForm::BoundsChanged() { KeepAtCorner(); }
 
 void TCoolForm::ScreenChanged() {
-  if (QWidget* top = Window(); top && Frame()) ApplyNativeRegion(top);
+  if (QWidget* top = Window()) ApplyNativeRegion(top);
 }
 
 void TCoolForm::Paint(TCanvas& canvas) {
@@ -164,7 +164,7 @@ void TCoolForm::Pointer(const TNativeMouseEvent& event, TPoint at) {
   TControl::Pointer(event, at);
   switch (event.action) {
   case TNativeMouseAction::Press:
-    if (event.button != mbLeft || !Window() || !Frame()) return;
+    if (event.button != mbLeft || !Window()) return;
     drag_.Press(Window()->windowHandle(), QPoint(event.global.x, event.global.y));
     byTouchScreen_ = event.onTouchScreen;
     break;

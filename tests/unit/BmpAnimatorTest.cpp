@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TBmpAnimator.h"
 
+#include "Controls.h"
 #include "Polling.h"
 
 #include <QImage>
@@ -102,7 +103,7 @@ TEST_F(BmpAnimatorTest, OwnTimerAdvancesTheFramesWhileHidden) {
   animator_.SetDirection(tdForward);
   animator_.SetSpeed(1000);
   animator_.SetEnabled(true);
-  ASSERT_FALSE(animator_.isVisible());
+  ASSERT_FALSE(animator_.Showing());
   EXPECT_TRUE(WaitFor([&] { return animator_.CurrentFrame() != 0; }));
 }
 
@@ -122,11 +123,11 @@ TEST_F(BmpAnimatorTest, RepaintShowsTheCurrentFrameNotTheFirst) {
   animator_.SetNumFrames(5);
   animator_.SetOrientation(toVertical);
   animator_.SetDirection(tdFwdBack);
-  animator_.resize(10, 6);
-  EXPECT_EQ(animator_.grab().toImage().pixelColor(5, 3), kFrameColours[0]);
+  animator_.SetSize(10, 6);
+  EXPECT_EQ(Render(animator_).pixelColor(5, 3), kFrameColours[0]);
   Run(6); // 1, 2, 3, 4, 3, 2
   ASSERT_EQ(animator_.CurrentFrame(), 2);
-  const QImage shown = animator_.grab().toImage();
+  const QImage shown = Render(animator_);
   EXPECT_EQ(shown.pixelColor(0, 0), kFrameColours[2]);
   EXPECT_EQ(shown.pixelColor(9, 5), kFrameColours[2]);
 }
@@ -137,9 +138,9 @@ TEST_F(BmpAnimatorTest, CentredFrameOnItsBackgroundColour) {
   animator_.SetCenter(true);
   animator_.SetColor(clBlack);
   animator_.SetTransparent(false);
-  animator_.resize(20, 12);
+  animator_.SetSize(20, 12);
   Run(3);
-  const QImage shown = animator_.grab().toImage();
+  const QImage shown = Render(animator_);
   EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::black));
   EXPECT_EQ(shown.pixelColor(4, 6), QColor(Qt::black));
   EXPECT_EQ(shown.pixelColor(5, 3), kFrameColours[3]);
@@ -155,9 +156,9 @@ TEST_F(BmpAnimatorTest, HorizontalStripIsCutIntoColumns) {
   animator_.SetNumFrames(3);
   animator_.SetOrientation(toHorizontal);
   animator_.SetMax(2);
-  animator_.resize(10, 4);
+  animator_.SetSize(10, 4);
   Run(2);
-  const QImage shown = animator_.grab().toImage();
+  const QImage shown = Render(animator_);
   EXPECT_EQ(shown.pixelColor(0, 0), kFrameColours[2]);
   EXPECT_EQ(shown.pixelColor(9, 3), kFrameColours[2]);
 }

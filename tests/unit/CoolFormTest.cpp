@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/ControlSurface.h"
 #include "controls/TCoolForm.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/FormMembers.h"
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,38 +25,50 @@ QRegion RegionOf(const std::vector<RegionRect>& rects) {
   return region;
 }
 
-class CoolFormTest : public testing::Test {};
+class CardForm : public TForm {
+public:
+  CardForm() : TForm(nullptr, "TCardForm", "card.form") {}
+  TCoolForm* CoolForm1 = nullptr;
+
+protected:
+  void DeclareMembers(TFormMembers& members) override { members.Field("CoolForm1", CoolForm1); }
+};
+
+class CoolFormTest : public testing::Test {
+protected:
+  // A card made on its own and placed in a window afterwards.
+  TCoolForm* PlaceInForm(std::unique_ptr<TCoolForm>& card) {
+    form_.InsertChild(card.get());
+    return card.get();
+  }
+
+  CardForm form_;
+};
 
 TEST_F(CoolFormTest, RegionDataShapesTheWindow) {
-  QWidget window;
-  window.resize(10, 6);
-  auto* card = new TCoolForm(nullptr);
-  card->setParent(&window);
-  card->SetMask2(BuildMask2(kCardRects));
+  auto card = std::make_unique<TCoolForm>(nullptr);
+  PlaceInForm(card)->SetMask2(BuildMask2(kCardRects));
   EXPECT_EQ(card->Region(), RegionOf(kCardRects));
   EXPECT_TRUE(card->Region().contains(QPoint(2, 0)));
   EXPECT_FALSE(card->Region().contains(QPoint(4, 0)));
   EXPECT_FALSE(card->Region().contains(QPoint(9, 1)));
-  EXPECT_EQ(window.mask(), RegionOf(kCardRects));
+  EXPECT_EQ(form_.mask(), RegionOf(kCardRects));
 }
 
 TEST_F(CoolFormTest, RegionLoadedBeforeThePlacementShapesTheWindowItLandsIn) {
-  QWidget window;
-  auto* card = new TCoolForm(nullptr);
+  auto card = std::make_unique<TCoolForm>(nullptr);
   card->SetMask2(BuildMask2(kCardRects));
-  EXPECT_TRUE(card->mask().isEmpty());
-  card->setParent(&window);
-  EXPECT_EQ(window.mask(), RegionOf(kCardRects));
+  EXPECT_TRUE(form_.mask().isEmpty());
+  PlaceInForm(card);
+  EXPECT_EQ(form_.mask(), RegionOf(kCardRects));
 }
 
 TEST_F(CoolFormTest, ZeroLengthMeansNoShape) {
-  QWidget window;
-  auto* card = new TCoolForm(nullptr);
-  card->setParent(&window);
-  card->SetMask2(BuildMask2(kCardRects));
+  auto card = std::make_unique<TCoolForm>(nullptr);
+  PlaceInForm(card)->SetMask2(BuildMask2(kCardRects));
   card->SetMask2(std::string(4, '\0'));
   EXPECT_TRUE(card->Region().isEmpty());
-  EXPECT_TRUE(window.mask().isEmpty());
+  EXPECT_TRUE(form_.mask().isEmpty());
 }
 
 TEST_F(CoolFormTest, MalformedRegionDataIsRefused) {
@@ -64,15 +78,6 @@ TEST_F(CoolFormTest, MalformedRegionDataIsRefused) {
   EXPECT_THROW(card.SetMask2(truncated), ERegionError);
   EXPECT_THROW(card.SetMask2(std::string(2, '\0')), ERegionError);
 }
-
-class CardForm : public TForm {
-public:
-  CardForm() : TForm(nullptr, "TCardForm", "card.form") {}
-  TCoolForm* CoolForm1 = nullptr;
-
-protected:
-  void DeclareMembers(TFormMembers& members) override { members.Field("CoolForm1", CoolForm1); }
-};
 
 // The bytes as a definition writes them: two upper-case hex digits each.
 std::string UpperHex(const std::string& bytes) {
@@ -106,13 +111,13 @@ TEST_F(CoolFormTest, PlacedInAWindowItTakesTheBorderAwayAndSitsAtTheCorner) {
   form.BuildFrom("card.form", CardDefinition(BuildMask2(kCardRects)));
   ASSERT_NE(form.CoolForm1, nullptr);
   EXPECT_EQ(form.BorderStyle(), bsNone);
-  EXPECT_EQ(form.CoolForm1->pos(), QPoint(0, 0));
+  EXPECT_EQ(form.CoolForm1->BoundsRect(), TRect::FromSize(0, 0, 10, 6));
   EXPECT_EQ(form.mask(), RegionOf(kCardRects));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   EXPECT_EQ(form.mask(), RegionOf(kCardRects));
   form.CoolForm1->SetLeft(4);
-  EXPECT_EQ(form.CoolForm1->pos(), QPoint(0, 0));
+  EXPECT_EQ(form.CoolForm1->BoundsRect(), TRect::FromSize(0, 0, 10, 6));
 }
 
 TEST_F(CoolFormTest, MalformedRegionInADefinitionNamesTheLine) {
@@ -133,15 +138,14 @@ class CoolFormDrag : public testing::Test {
 protected:
   void SetUp() override {
     window_.setGeometry(100, 100, 120, 80);
-    card_ = new TCoolForm(nullptr);
-    card_->setParent(&window_);
+    window_.Layer().Add(card_.get());
     card_->SetBounds(0, 0, 120, 80);
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
   }
 
-  QWidget window_;
-  TCoolForm* card_ = nullptr;
+  TControlSurface window_;
+  std::unique_ptr<TCoolForm> card_ = std::make_unique<TCoolForm>(nullptr);
   Mouse mouse_{window_};
 };
 

@@ -2,6 +2,7 @@
 #include "application/TApplication.h"
 #include "qt/FirstFrame.h"
 
+#include "Controls.h"
 #include "Polling.h"
 
 #include "components/TMenuItem.h"
@@ -10,6 +11,7 @@
 #include "controls/TImage.h"
 #include "controls/TLabel.h"
 #include "definitions/DefinitionError.h"
+#include "controls/ControlSurface.h"
 #include "forms/TForm.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +106,7 @@ TEST(DefinitionReader, BuildsEveryObjectWithItsPropertiesFieldsAndHandlers) {
   form.BuildFrom("sample.form", kSample);
   ASSERT_NE(form.Image1, nullptr);
   EXPECT_EQ(form.Image1->Name(), "Image1");
-  EXPECT_EQ(form.Image1->geometry(), QRect(5, -7, 40, 30));
+  EXPECT_EQ(Geometry(*form.Image1), QRect(5, -7, 40, 30));
   EXPECT_EQ(form.Image1->Cursor(), crHandPoint);
   EXPECT_EQ(form.Image1->PopupMenu(), form.PopupMenu1);
   ASSERT_TRUE(form.Image1->OnMouseDown);
@@ -133,17 +135,17 @@ TEST(DefinitionReader, SizesALabelOnceItsCaptionAndFontAreAllRead) {
   TLabel byHand(nullptr);
   byHand.SetFont(form.Label1->Font());
   byHand.SetCaption(form.Label1->Caption());
-  EXPECT_EQ(form.Label1->size(), byHand.size());
-  EXPECT_GT(form.Label1->width(), 65);
+  EXPECT_EQ(Size(*form.Label1), Size(byHand));
+  EXPECT_GT(form.Label1->Width(), 65);
 
   // Told not to size itself, a label keeps the size its definition gives it.
   TSampleForm fixed(nullptr);
   fixed.BuildFrom("sample.form", Replace(kSample, "    Transparent = True\n",
                                          "    Transparent = True\n    AutoSize = False\n"
                                          "    Width = 88\n    Height = 129\n"));
-  EXPECT_EQ(fixed.Label1->size(), QSize(88, 129));
+  EXPECT_EQ(Size(*fixed.Label1), QSize(88, 129));
   fixed.Label1->SetCaption("12");
-  EXPECT_EQ(fixed.Label1->size(), QSize(88, 129));
+  EXPECT_EQ(Size(*fixed.Label1), QSize(88, 129));
 }
 
 // At start-up a label is measured once the splash is on screen: until then it keeps the size it
@@ -155,17 +157,17 @@ TEST(DefinitionReader, LeavesMeasuringALabelUntilTheFirstFrameAtStartUp) {
   HoldWorkUntilFirstFrame();
   TSampleForm held(nullptr);
   held.BuildFrom("sample.form", kSample);
-  EXPECT_EQ(held.Label1->size(), QSize(65, 13));
+  EXPECT_EQ(Size(*held.Label1), QSize(65, 13));
   auto* gone = new TSampleForm(nullptr);
   gone->BuildFrom("sample.form", kSample);
   delete gone;
   FirstFrameShown();
-  EXPECT_EQ(held.Label1->size(), measured.Label1->size());
+  EXPECT_EQ(Size(*held.Label1), Size(*measured.Label1));
 
   // Once the first frame is shown, work is no longer held back.
   TSampleForm later(nullptr);
   later.BuildFrom("sample.form", kSample);
-  EXPECT_EQ(later.Label1->size(), measured.Label1->size());
+  EXPECT_EQ(Size(*later.Label1), Size(*measured.Label1));
 }
 
 TEST(DefinitionReader, RefusesBrokenDefinitionsWithTheLineAndTheName) {
@@ -249,7 +251,7 @@ TEST(DefinitionReader, AWindowIsBuiltWholeOrNotAtAll) {
     TSampleForm form(nullptr);
     EXPECT_THROW(form.BuildFrom("sample.form", text), EDefinitionError);
     EXPECT_TRUE(form.Components().empty());
-    EXPECT_EQ(form.ClientArea()->children().size(), 0);
+    EXPECT_EQ(form.ClientArea()->Layer().Controls().size(), 0u);
     for (void* field :
          {(void*)form.Image1, (void*)form.Label1, (void*)form.Timer1, (void*)form.PopupMenu1, (void*)form.N1})
       EXPECT_EQ(field, nullptr);

@@ -5,6 +5,8 @@
 
 #include "controls/TDigitsPanel.h"
 
+#include "Controls.h"
+
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -36,7 +38,8 @@ struct Panel {
     panel->SetLength(length);
     panel->SetMargin(margin);
   }
-  QImage Render() const { return panel->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QSize Size() const { return ::Size(*panel); }
+  QImage Render() const { return ::Render(*panel).convertToFormat(QImage::Format_RGB32); }
 };
 
 const QRgb kWhite = qRgb(255, 255, 255);
@@ -46,10 +49,10 @@ const QRgb kBlack = qRgb(0, 0, 0);
 } // namespace
 
 TEST(DigitsPanel, SizesItselfToBevelsAndCells) {
-  EXPECT_EQ(Panel(bvSpace, 2, 0).panel->size(), QSize(36, 27));
-  EXPECT_EQ(Panel(bvRaised, 2, 0).panel->size(), QSize(36, 27));
-  EXPECT_EQ(Panel(bvNone, 2, 0).panel->size(), QSize(32, 23));
-  EXPECT_EQ(Panel(bvRaised, 3, 1).panel->size(), QSize(8 + 3 * 14 + 4, 8 + 19 + 2));
+  EXPECT_EQ(Panel(bvSpace, 2, 0).Size(), QSize(36, 27));
+  EXPECT_EQ(Panel(bvRaised, 2, 0).Size(), QSize(36, 27));
+  EXPECT_EQ(Panel(bvNone, 2, 0).Size(), QSize(32, 23));
+  EXPECT_EQ(Panel(bvRaised, 3, 1).Size(), QSize(8 + 3 * 14 + 4, 8 + 19 + 2));
 }
 
 TEST(DigitsPanel, ShowsTheValueRightAlignedWithDarkCellsForLeadingSpaces) {

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/ControlSurface.h"
 #include "controls/THemisphereButton.h"
 
+#include "Controls.h"
 #include "Mouse.h"
 
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <vector>
 
@@ -60,14 +64,13 @@ class HemisphereButtonClick : public testing::Test {
 protected:
   void SetUp() override {
     window_.resize(80, 60);
-    button_ = new THemisphereButton(nullptr);
-    button_->setParent(&window_);
+    window_.Layer().Add(button_.get());
     button_->SetBounds(10, 10, 41, 31);
     button_->SetBevelOuter(hbLowered);
     button_->SetBevelInner(hbNone);
     button_->SetBevelWidth(2);
     button_->OnClick = [this](TObject* sender) {
-      EXPECT_EQ(sender, button_);
+      EXPECT_EQ(sender, button_.get());
       ++clicks_;
     };
     window_.show();
@@ -79,8 +82,8 @@ protected:
   static constexpr QPoint kOnButtonOffEllipse{11, 11};
   static constexpr QPoint kAway{75, 55};
 
-  QWidget window_;
-  THemisphereButton* button_ = nullptr;
+  TControlSurface window_;
+  std::unique_ptr<THemisphereButton> button_ = std::make_unique<THemisphereButton>(nullptr);
   int clicks_ = 0;
   Mouse mouse_{window_};
 };
@@ -144,12 +147,12 @@ TEST_F(HemisphereButtonClick, RightButtonNeitherPressesNorClicks) {
 
 TEST_F(HemisphereButtonClick, PressedFaceLooksDifferentFromTheRaisedOne) {
   button_->SetFaceColor(clGray);
-  const QImage up = button_->grab().toImage();
+  const QImage up = Render(*button_);
   mouse_.Press(kCentre);
-  const QImage down = button_->grab().toImage();
+  const QImage down = Render(*button_);
   mouse_.Release(kCentre);
   EXPECT_NE(up, down);
-  EXPECT_EQ(button_->grab().toImage(), up);
+  EXPECT_EQ(Render(*button_), up);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestApplication.h"
 
+#include "controls/ControlSurface.h"
 #include "controls/TMultiShape.h"
 
 #include <QEvent>
@@ -40,13 +41,16 @@ TEST(MultiShape, ASetterGivenTheValueItHasDoesNotRepaint) {
       {"Border", [](TMultiShape& s, int v) { s.SetBorder(v % 2 == 1); }},
       {"Shadow", [](TMultiShape& s, int v) { s.SetShadow(v % 2 == 1); }},
   };
+  TControlSurface window;
+  window.resize(120, 40);
   TMultiShape shape(nullptr);
+  window.Layer().Add(&shape);
   shape.SetText("Tabula");
-  shape.resize(120, 40);
-  shape.show();
-  ASSERT_TRUE(WaitFor([&] { return shape.isVisible(); }));
+  shape.SetSize(120, 40);
+  window.show();
+  ASSERT_TRUE(WaitFor([&] { return shape.Showing(); }));
   PaintCounter counter;
-  shape.installEventFilter(&counter);
+  window.installEventFilter(&counter);
   for (const Setter& setter : setters) {
     setter.set(shape, 7);
     Settle();

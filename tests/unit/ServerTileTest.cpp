@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application/TApplication.h"
 
+#include "controls/ControlSurface.h"
+#include "controls/TImage.h"
 #include "controls/TServerTile.h"
 
 #include <QPainter>
@@ -13,24 +15,28 @@
 
 namespace {
 
-// A window that scrolls its content, with a small control near the content's top-left corner
-// and a sibling created after it, hidden until a case shows it.
+// A window that scrolls its content, with a small control near the content's top-left corner,
+// one made before it and one made after it, both hidden until a case shows them.
 struct ScrolledWindow {
   QWidget window;
   QScrollArea* scroll = new QScrollArea(&window);
-  QWidget* content = new QWidget;
-  QWidget* control = new QWidget(content);
-  QWidget* later = new QWidget(content);
-  TServerTile tile{control, [](TCanvas&, int) {}};
+  TControlSurface* content = new TControlSurface;
+  TImage earlier{nullptr};
+  TImage control{nullptr};
+  TImage later{nullptr};
+  TServerTile tile{&control, [](TCanvas&, int) {}};
 
   ScrolledWindow() {
     window.resize(200, 100);
     scroll->setGeometry(0, 0, 200, 100);
     content->resize(400, 300);
     scroll->setWidget(content);
-    control->setGeometry(20, 20, 36, 27);
-    later->setGeometry(100, 100, 30, 30);
-    later->hide();
+    for (TImage* image : {&earlier, &control, &later}) content->Layer().Add(image);
+    control.SetBounds(20, 20, 36, 27);
+    for (TImage* image : {&earlier, &later}) {
+      image->SetBounds(100, 100, 30, 30);
+      image->SetVisible(false);
+    }
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
@@ -51,28 +57,26 @@ TEST(ServerTile, StandsInOnlyForAControlWhollyInViewAndOnTop) {
        false},
       {"scrolled by less than its distance from the edge",
        [](ScrolledWindow& w) { w.scroll->verticalScrollBar()->setValue(15); }, true},
-      {"below the view's bottom edge", [](ScrolledWindow& w) { w.control->move(20, 70); }, false},
-      {"covered by a later sibling",
+      {"below the view's bottom edge", [](ScrolledWindow& w) { w.control.SetTop(70); }, false},
+      {"covered by a control made after it",
        [](ScrolledWindow& w) {
-         w.later->move(40, 30);
-         w.later->show();
+         w.later.SetBounds(40, 30, 30, 30);
+         w.later.SetVisible(true);
        },
        false},
-      {"beside a later sibling",
+      {"beside a control made after it",
        [](ScrolledWindow& w) {
-         w.later->move(60, 20);
-         w.later->show();
+         w.later.SetBounds(60, 20, 30, 30);
+         w.later.SetVisible(true);
        },
        true},
-      {"below an earlier sibling it covers",
+      {"above a control made before it",
        [](ScrolledWindow& w) {
-         w.later->move(60, 20);
-         w.later->show();
-         w.later->stackUnder(w.control);
-         w.later->move(30, 30);
+         w.earlier.SetBounds(30, 30, 30, 30);
+         w.earlier.SetVisible(true);
        },
        true},
-      {"hidden", [](ScrolledWindow& w) { w.control->hide(); }, false},
+      {"hidden", [](ScrolledWindow& w) { w.control.SetVisible(false); }, false},
   };
   for (const Case& c : cases) {
     ScrolledWindow w;
@@ -81,10 +85,13 @@ TEST(ServerTile, StandsInOnlyForAControlWhollyInViewAndOnTop) {
   }
 }
 
-TEST(ServerTile, NeverStandsInForAWindowOfItsOwn) {
-  QWidget window;
+TEST(ServerTile, NeverStandsInForAControlOnASurfaceThatIsItsOwnWindow) {
+  TControlSurface window;
   window.resize(50, 50);
-  TServerTile tile(&window, [](TCanvas&, int) {});
+  TImage control(nullptr);
+  window.Layer().Add(&control);
+  control.SetBounds(0, 0, 20, 20);
+  TServerTile tile(&control, [](TCanvas&, int) {});
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_FALSE(tile.InView());
@@ -93,5 +100,5 @@ TEST(ServerTile, NeverStandsInForAWindowOfItsOwn) {
 TEST(ServerTile, WithoutAnXServerLeavesTheControlToPaintItself) {
   ScrolledWindow w;
   ASSERT_TRUE(w.tile.InView());
-  EXPECT_FALSE(w.tile.Show(w.control->rect()));
+  EXPECT_FALSE(w.tile.Show(w.control.ClientRect()));
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/StillCursors.h"
-#include "controls/TControl.h"
+#include "controls/ControlSurface.h"
 #include "qt/WindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 // Off Wayland the themed, animated hourglass is kept.
 TEST(StillCursors, TheHourglassStaysThemedWhereTheWindowSystemAnimatesIt) {
   ASSERT_FALSE(WindowSystem().CursorsAnimateInProcess());
-  EXPECT_EQ(TControl::ToQCursor(crHourGlass).shape(), Qt::WaitCursor);
+  EXPECT_EQ(TControlSurface::ToQCursor(crHourGlass).shape(), Qt::WaitCursor);
 }
 
 TEST(StillCursors, TheStillHourglassIsCentredOnItsHotSpotAndSharpAtEachRatio) {

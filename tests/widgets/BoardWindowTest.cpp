@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowsFixture.h"
 
+#include "Controls.h"
+
 #include "drawing/TFont.h"
 
 #include <QScreen>
@@ -25,7 +27,7 @@ std::vector<Placed> ExpectedLayout() {
   std::vector<Placed> layout{{Form1->Image1, QRect(5, 0, 1024, 780)}};
   for (int i = 0; i < 15; ++i) layout.push_back({Form1->*BoardCheckers[i], QRect(blue[i], QSize(64, 62))});
   for (int i = 0; i < 15; ++i) layout.push_back({Form1->*BoardCheckers[15 + i], QRect(orange[i], QSize(58, 58))});
-  const QSize die = Form1->Label1->size();
+  const QSize die = Size(*Form1->Label1);
   layout.push_back({Form1->Label1, QRect(QPoint(376, 360), die)});
   layout.push_back({Form1->Label2, QRect(QPoint(560, 360), die)});
   layout.push_back({Form1->SpeedButton1, QRect(480, 400, 65, 57)});
@@ -40,14 +42,14 @@ QImage RenderBoard() { return Form1->ClientArea()->grab().toImage().convertToFor
 
 TEST_F(BoardWindow, PutsEveryControlWhereItBelongsInCreationOrder) {
   const auto layout = ExpectedLayout();
-  const QObjectList children = Form1->ClientArea()->children();
+  const std::vector<TControl*>& children = Form1->ClientArea()->Layer().Controls();
   int previous = -1;
   for (const Placed& p : layout) {
     ASSERT_NE(p.control, nullptr);
-    EXPECT_EQ(p.control->geometry(), p.rect) << p.control->Name();
-    EXPECT_TRUE(p.control->isVisible()) << p.control->Name();
+    EXPECT_EQ(Geometry(*p.control), p.rect) << p.control->Name();
+    EXPECT_TRUE(p.control->Showing()) << p.control->Name();
     // Children are stacked in the order they were created: each lies above the one before.
-    const int index = static_cast<int>(children.indexOf(p.control));
+    const int index = static_cast<int>(std::find(children.begin(), children.end(), p.control) - children.begin());
     EXPECT_GT(index, previous) << p.control->Name() << " is not above the control created before it";
     previous = index;
   }
@@ -55,11 +57,11 @@ TEST_F(BoardWindow, PutsEveryControlWhereItBelongsInCreationOrder) {
 
 TEST_F(BoardWindow, AnOverlapIsWonByTheControlCreatedLater) {
   // The roll button sits on the board picture; each die sits on the board too.
-  EXPECT_EQ(Form1->ClientArea()->childAt(500, 410), Form1->SpeedButton1);
-  EXPECT_EQ(Form1->ClientArea()->childAt(380, 420), Form1->Label1);
-  EXPECT_EQ(Form1->ClientArea()->childAt(700, 700), Form1->Image1);
+  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt({500, 410}), Form1->SpeedButton1);
+  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt({380, 420}), Form1->Label1);
+  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt({700, 700}), Form1->Image1);
   // A checker is hit by its whole rectangle, its see-through corner included.
-  EXPECT_EQ(Form1->ClientArea()->childAt(48, 144), Form1->Image2);
+  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt({48, 144}), Form1->Image2);
 }
 
 TEST_F(BoardWindow, StartsWithZeroDiceIdleTimersAndTheClockAtNought) {
@@ -102,23 +104,23 @@ TEST_F(BoardWindow, ShowsTheBoardThroughTheCheckersCorners) {
   const QImage board = RenderBoard();
   const QImage picture = Form1->Image1->Picture().Image().convertToFormat(QImage::Format_RGB32);
   for (TImage* checker : {Form1->Image2, Form1->Image17}) {
-    const QRect r = checker->geometry();
+    const QRect r = Geometry(*checker);
     for (QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
       EXPECT_EQ(board.pixel(corner), picture.pixel(corner - QPoint(5, 0))) << checker->Name();
     const QRgb centre = board.pixel(r.center());
     EXPECT_NE(centre, picture.pixel(r.center() - QPoint(5, 0))) << checker->Name() << " draws nothing";
   }
   // Blue is blue and orange is orange at the centre.
-  const QRgb blue = board.pixel(Form1->Image2->geometry().center());
+  const QRgb blue = board.pixel(Geometry(*Form1->Image2).center());
   EXPECT_GT(qBlue(blue), qRed(blue) + 40);
-  const QRgb orange = board.pixel(Form1->Image17->geometry().center());
+  const QRgb orange = board.pixel(Geometry(*Form1->Image17).center());
   EXPECT_GT(qRed(orange), qBlue(orange) + 80);
 }
 
 TEST_F(BoardWindow, SizesADieToItsCaption) {
   TLabel* die = Form1->Label1;
   const QFontMetrics metrics(ToQFont(die->Font()));
-  EXPECT_EQ(die->size(), QSize(metrics.horizontalAdvance(QStringLiteral("0")), metrics.height()));
+  EXPECT_EQ(Size(*die), QSize(metrics.horizontalAdvance(QStringLiteral("0")), metrics.height()));
   // The stand-in face keeps the die the size it was designed at, 88 x 129 for "0".
   EXPECT_NEAR(die->Width(), 88, 3);
   EXPECT_NEAR(die->Height(), 129, 5);
@@ -130,7 +132,7 @@ TEST_F(BoardWindow, SizesADieToItsCaption) {
 
 TEST_F(BoardWindow, DrawsTheDiceInLimeWithoutABackground) {
   const QImage board = RenderBoard();
-  const QRect die = Form1->Label1->geometry();
+  const QRect die = Geometry(*Form1->Label1);
   int lime = 0;
   for (int y = die.top(); y <= die.bottom(); ++y)
     for (int x = die.left(); x <= die.right(); ++x)
@@ -144,7 +146,7 @@ TEST_F(BoardWindow, DrawsTheDiceInLimeWithoutABackground) {
 TEST_F(BoardWindow, DrawsTheFlatButtonFrameOnlyUnderTheCursor) {
   TSpeedButton* button = Form1->SpeedButton1;
   const QImage picture = Form1->Image1->Picture().Image().convertToFormat(QImage::Format_RGB32);
-  const QPoint corner = button->geometry().topLeft();
+  const QPoint corner = Geometry(*button).topLeft();
   EXPECT_FALSE(button->Hot());
   EXPECT_EQ(RenderBoard().pixel(corner), picture.pixel(corner - QPoint(5, 0)));
   // From off the button, whatever place an earlier test left the pointer at.
@@ -157,9 +159,20 @@ TEST_F(BoardWindow, DrawsTheFlatButtonFrameOnlyUnderTheCursor) {
 }
 
 TEST_F(BoardWindow, UsesTheHandCursorOnPiecesAndTheButton) {
-  EXPECT_EQ(Form1->Image2->cursor().shape(), Qt::PointingHandCursor);
-  EXPECT_EQ(Form1->Image31->cursor().shape(), Qt::PointingHandCursor);
-  EXPECT_EQ(Form1->SpeedButton1->cursor().shape(), Qt::PointingHandCursor);
-  EXPECT_EQ(Form1->Label1->cursor().shape(), Qt::ArrowCursor);
-  EXPECT_EQ(Form1->Image1->cursor().shape(), Qt::ArrowCursor);
+  struct Case {
+    const char* what;
+    QPoint at;
+    Qt::CursorShape shape;
+  };
+  const Case cases[] = {
+      {"a blue checker", {80, 170}, Qt::PointingHandCursor},
+      {"an orange checker", {949, 550}, Qt::PointingHandCursor},
+      {"the roll button", {510, 420}, Qt::PointingHandCursor},
+      {"a die", {400, 420}, Qt::ArrowCursor},
+      {"the board", {700, 700}, Qt::ArrowCursor},
+  };
+  for (const Case& c : cases) {
+    Move(OnBoard(c.at.x(), c.at.y()));
+    EXPECT_EQ(Form1->ClientArea()->cursor().shape(), c.shape) << c.what;
+  }
 }

@@ -16,8 +16,7 @@ protected:
   }
   static QList<QPoint> Positions() {
     QList<QPoint> out;
-    for (QObject* o : Form1->ClientArea()->children())
-      if (auto* w = qobject_cast<QWidget*>(o)) out << w->pos();
+    for (const TControl* control : Form1->ClientArea()->Layer().Controls()) out << Pos(*control);
     return out;
   }
 };
@@ -26,24 +25,24 @@ protected:
 
 TEST_F(Play, ADraggedCheckerKeepsThePressedPointUnderTheCursor) {
   TImage* checker = Form1->Image11; // 48,82, 64 x 62, its bottom edge clear of Image2
-  const QPoint start = checker->pos();
+  const QPoint start = Pos(*checker);
   // Near the bottom edge, so an anchor that kept only one coordinate would show.
   const QPoint grip = start + QPoint(10, 58);
   Drag(grip, grip + QPoint(301, 173));
-  EXPECT_EQ(checker->pos(), start + QPoint(301, 173));
+  EXPECT_EQ(Pos(*checker), start + QPoint(301, 173));
   EXPECT_EQ(DragAnchorX, 10);
   EXPECT_EQ(DragAnchorY, 58);
-  Drag(checker->pos() + QPoint(10, 58), start + QPoint(10, 58));
-  EXPECT_EQ(checker->pos(), start);
+  Drag(Pos(*checker) + QPoint(10, 58), start + QPoint(10, 58));
+  EXPECT_EQ(Pos(*checker), start);
 }
 
 TEST_F(Play, APieceCanLeaveTheBoardAndTheWindow) {
   TImage* checker = Form1->Image11; // 48,82
-  const QPoint start = checker->pos();
+  const QPoint start = Pos(*checker);
   Drag(start + QPoint(20, 20), start + QPoint(20, 20) + QPoint(-70, -100));
-  EXPECT_EQ(checker->pos(), start + QPoint(-70, -100));
-  Drag(checker->pos() + QPoint(50, 30), start + QPoint(50, 30));
-  EXPECT_EQ(checker->pos(), start);
+  EXPECT_EQ(Pos(*checker), start + QPoint(-70, -100));
+  Drag(Pos(*checker) + QPoint(50, 30), start + QPoint(50, 30));
+  EXPECT_EQ(Pos(*checker), start);
 }
 
 TEST_F(Play, TheRightButtonAndNonPiecesMoveNothing) {
@@ -86,21 +85,21 @@ TEST_F(Play, DraggingKeepsTheStackingOrder) {
   // Image8 (112,248) is dragged onto Image2 (48,144), created before it, and onto Image16
   // (112,442), created after it: it passes above the first and below the second.
   TImage* moving = Form1->Image8;
-  const QPoint home = moving->pos();
-  const QObjectList before = Form1->ClientArea()->children();
-  Drag(home + QPoint(30, 30), Form1->Image2->pos() + QPoint(30, 30));
-  EXPECT_EQ(Form1->ClientArea()->childAt(Form1->Image2->pos() + QPoint(30, 30)), moving);
-  Drag(moving->pos() + QPoint(30, 30), Form1->Image16->pos() + QPoint(29, 29));
-  EXPECT_EQ(Form1->ClientArea()->childAt(Form1->Image16->pos() + QPoint(29, 29)), Form1->Image16);
-  EXPECT_EQ(Form1->ClientArea()->children(), before);
+  const QPoint home = Pos(*moving);
+  const std::vector<TControl*> before = Form1->ClientArea()->Layer().Controls();
+  Drag(home + QPoint(30, 30), Pos(*Form1->Image2) + QPoint(30, 30));
+  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt(ToPoint(Pos(*Form1->Image2) + QPoint(30, 30))), moving);
+  Drag(Pos(*moving) + QPoint(30, 30), Pos(*Form1->Image16) + QPoint(29, 29));
+  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt(ToPoint(Pos(*Form1->Image16) + QPoint(29, 29))), Form1->Image16);
+  EXPECT_EQ(Form1->ClientArea()->Layer().Controls(), before);
   // Its top-left corner is the only part Image16 does not cover.
-  Drag(moving->pos(), home);
-  EXPECT_EQ(moving->pos(), home);
+  Drag(Pos(*moving), home);
+  EXPECT_EQ(Pos(*moving), home);
 }
 
 TEST_F(Play, ADieCanBeDraggedWhileItRolls) {
   TLabel* die = Form1->Label2;
-  const QPoint home = die->pos();
+  const QPoint home = Pos(*die);
   Form1->SpeedButton1Click(Form1->SpeedButton1);
   ASSERT_TRUE(WaitFor([&] { return die->Caption() != "0"; }));
   const QPoint grip = home + QPoint(30, 60);
@@ -112,13 +111,13 @@ TEST_F(Play, ADieCanBeDraggedWhileItRolls) {
     faces << QString::fromStdString(die->Caption());
   }
   Release(OnBoard(grip.x() + 100, grip.y() - 60));
-  EXPECT_EQ(die->pos(), home + QPoint(100, -60));
+  EXPECT_EQ(Pos(*die), home + QPoint(100, -60));
   EXPECT_GT(faces.size(), 1) << "the face kept changing during the drag";
   ASSERT_TRUE(WaitFor([] { return !Form1->Timer1->Enabled(); }, 3000));
   Press(OnBoard(die->Left() + 30, die->Top() + 60));
   Move(OnBoard(home.x() + 30, home.y() + 60));
   Release(OnBoard(home.x() + 30, home.y() + 60));
-  EXPECT_EQ(die->pos(), home);
+  EXPECT_EQ(Pos(*die), home);
 }
 
 TEST_F(Play, TheRollButtonRunsTheDiceForOneAndAHalfSeconds) {

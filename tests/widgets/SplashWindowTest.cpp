@@ -17,9 +17,9 @@ int SplashMs() { return form_facts::SplashMs(TABULA_ASSETS_DIR); }
 
 TEST_F(SplashWindow, IsTheMainWindowWithItsPictureStripAndName) {
   EXPECT_EQ(Application->MainForm(), Form2);
-  EXPECT_EQ(Form2->Image1->geometry(), QRect(288, 136, 500, 450));
-  EXPECT_EQ(Form2->Gauge1->geometry(), QRect(0, 632, 1017, 33));
-  EXPECT_EQ(Form2->MultiShape1->geometry(), QRect(560, 195, 216, 36));
+  EXPECT_EQ(Geometry(*Form2->Image1), QRect(288, 136, 500, 450));
+  EXPECT_EQ(Geometry(*Form2->Gauge1), QRect(0, 632, 1017, 33));
+  EXPECT_EQ(Geometry(*Form2->MultiShape1), QRect(560, 195, 216, 36));
   EXPECT_EQ(Form2->MultiShape1->Text(), "Кварнедил");
   EXPECT_EQ(Form2->Gauge1->PercentDone(), 0);
   EXPECT_TRUE(Form2->windowFlags() & Qt::FramelessWindowHint);
@@ -27,9 +27,11 @@ TEST_F(SplashWindow, IsTheMainWindowWithItsPictureStripAndName) {
 }
 
 TEST_F(SplashWindow, ShowsTheHourglassOverEverything) {
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{Form2->Image1, Form2->Gauge1, Form2->MultiShape1, Form2->ClientArea()})
-    EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
+  // Over the picture, the strip, the name on the picture, and the bare window.
+  for (const QPoint at : {QPoint(300, 150), QPoint(500, 640), QPoint(600, 210), QPoint(10, 10)}) {
+    Mouse(*Form2).Move(Form2->ClientArea()->mapTo(Form2, at));
+    EXPECT_EQ(Form2->ClientArea()->cursor().shape(), Qt::WaitCursor) << at.x() << "," << at.y();
+  }
 }
 
 TEST_F(SplashWindow, DrawsAnEmptyStripAndTheNameCentredInAqua) {

@@ -70,20 +70,20 @@ private:
 
 TEST_F(Touch, AFingerDragsAPieceWithThePressedPointUnderItAndASecondFingerChangesNothing) {
   TImage* checker = Form1->Image2;
-  const QPoint start = checker->pos();
+  const QPoint start = Pos(*checker);
   const QPoint grip = OnBoard(start.x() + 20, start.y() + 40);
   Down(grip);
   EXPECT_TRUE(GetAsyncKeyState(VK_LBUTTON) & 0x8000) << "a finger down counts as the left button";
   MoveTo(grip + QPoint(60, 30));
-  EXPECT_EQ(checker->pos(), start + QPoint(60, 30));
+  EXPECT_EQ(Pos(*checker), start + QPoint(60, 30));
   const QPoint held = grip + QPoint(60, 30);
   Second(kDown, OnBoard(700, 650), held);
   Second(kMove, OnBoard(720, 600), held);
-  EXPECT_EQ(checker->pos(), start + QPoint(60, 30)) << "a second finger moved the checker";
+  EXPECT_EQ(Pos(*checker), start + QPoint(60, 30)) << "a second finger moved the checker";
   Second(kUp, OnBoard(720, 600), held);
   EXPECT_TRUE(GetAsyncKeyState(VK_LBUTTON) & 0x8000) << "the second finger's lift let the button up";
   MoveTo(grip + QPoint(100, 90));
-  EXPECT_EQ(checker->pos(), start + QPoint(100, 90));
+  EXPECT_EQ(Pos(*checker), start + QPoint(100, 90));
   Up(grip + QPoint(100, 90));
   EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
   EXPECT_EQ(Menu(), nullptr);

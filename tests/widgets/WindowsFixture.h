@@ -3,9 +3,11 @@
 
 #include "about/Unit3.h"
 #include "application/TApplication.h"
+#include "controls/ControlSurface.h"
 #include "board/Unit1.h"
 #include "splash/Unit2.h"
 
+#include "Controls.h"
 #include "Mouse.h"
 #include "Polling.h"
 

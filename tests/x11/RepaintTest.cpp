@@ -2,13 +2,16 @@
 // When a window draws, against a real X server and its frame clock: changes a timer makes are
 // gathered to the display's frames, input is drawn at once, and the last change is always drawn.
 
+#include "controls/ControlSurface.h"
 #include "controls/TLabel.h"
 #include "definitions/FormMembers.h"
 #include "forms/TForm.h"
+#include "qt/Convert.h"
 
 #include "Polling.h"
 
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -39,12 +42,13 @@ const char kDefinition[] = "object DiceForm: TDiceForm\n"
                            "  end\n"
                            "end\n";
 
-// Counts the label's paints and keeps the caption each one drew.
+// Counts the paints that reach the label and keeps the caption each one drew.
 class PaintLog : public QObject {
 public:
-  explicit PaintLog(TLabel* label) : label_(label) { label->installEventFilter(this); }
+  explicit PaintLog(TLabel* label, QWidget* surface) : label_(label) { surface->installEventFilter(this); }
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
+    if (event->type() == QEvent::Paint &&
+        static_cast<QPaintEvent*>(event)->rect().intersects(ToQRect(label_->BoundsRect()))) {
       ++paints;
       drawn = label_->Caption();
     }
@@ -64,7 +68,7 @@ protected:
     ASSERT_NE(form_.Label1, nullptr);
     form_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
-    log_ = std::make_unique<PaintLog>(form_.Label1);
+    log_ = std::make_unique<PaintLog>(form_.Label1, form_.ClientArea());
     QTest::qWait(50);
   }
 
