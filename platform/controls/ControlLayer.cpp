@@ -16,6 +16,7 @@ constexpr TShiftState kButtons = ssLeft | ssRight | ssMiddle;
 
 } // namespace
 
+
 TControlLayer::~TControlLayer() {
   for (TControl* control : controls_) control->Attach(nullptr);
 }
@@ -65,7 +66,29 @@ TControl* TControlLayer::ControlAt(TPoint at) const {
   return nullptr;
 }
 
+static TShiftState ButtonFlag(TMouseButton button) {
+  switch (button) {
+  case mbRight: return ssRight;
+  case mbMiddle: return ssMiddle;
+  default: return ssLeft;
+  }
+}
+
 void TControlLayer::Pointer(const TNativeMouseEvent& event) {
+  // A press with no other button held, or a move with none, ends a capture whose release never
+  // came, as when the window system took the pointer to move a window.
+  const TShiftState held = event.shift & kButtons;
+  if ((event.action == TNativeMouseAction::Press && held == ButtonFlag(event.button)) ||
+      (event.action == TNativeMouseAction::Move && held == 0)) {
+    if (captured_ && event.action == TNativeMouseAction::Move) {
+      TControl* stale = captured_;
+      captured_ = nullptr;
+      stale->Pointer(event, {event.at.x - stale->Left(), event.at.y - stale->Top()});
+      Hover(ControlAt(event.at), event.onTouchScreen);
+      return;
+    }
+    captured_ = nullptr;
+  }
   TControl* target = captured_;
   if (!target) {
     target = ControlAt(event.at);
