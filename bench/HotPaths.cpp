@@ -4,7 +4,7 @@
 // on screen, from the event to the repaint of what it changed.
 // Run: build/bench/hot_paths   (any Google Benchmark flag, e.g. --benchmark_filter=Drag)
 #include "about/Unit3.h"
-#include "controls/ControlSurface.h"
+#include "qt/ControlSurface.h"
 #include "application/TApplication.h"
 #include "board/Unit1.h"
 #include "splash/Unit2.h"

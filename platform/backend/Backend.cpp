@@ -8,3 +8,21 @@ TBackend& Backend() {
   static const std::unique_ptr<TBackend> backend = NewNativeBackend();
   return *backend;
 }
+
+namespace {
+
+class TNoTile : public TNativeTile {
+public:
+  bool CanShowAt(const TRect&) const override { return false; }
+  bool Show(const TRect&, const TRect&, const Paint&) override { return false; }
+  void Hide() override {}
+  bool Shown() const override { return false; }
+};
+
+} // namespace
+
+std::unique_ptr<TNativeTile> TBackend::NewTile(TLayerSurface&, std::function<void()>) {
+  return std::make_unique<TNoTile>();
+}
+
+void TBackend::DeferUntilFirstFrame(std::function<void()> work) { work(); }

@@ -53,6 +53,29 @@ public:
   virtual void SetDetail(const std::string& detail) = 0;
 };
 
+class TCanvas;
+class TLayerSurface;
+
+// A picture the window system shows by itself over part of a surface, so that a control that
+// changes alone (a clock panel) costs no repaint of its window and no wait for the system. Where
+// the window system cannot, Show says no and the control paints itself as ever.
+class TNativeTile {
+public:
+  // Draws the control, in its own logical coordinates, from the pictures of the given scale.
+  using Paint = std::function<void(TCanvas&, int scale)>;
+
+  virtual ~TNativeTile() = default;
+  // Whether a tile at `place` (on the surface) would show exactly what the surface shows there:
+  // all of it inside the window's visible part, nothing of the window's own over it, at a whole
+  // device pixel ratio.
+  virtual bool CanShowAt(const TRect& place) const = 0;
+  // Shows the control lying at `place`, its part `changed` (in its coordinates) drawn anew.
+  // False when the tile cannot, and nothing is shown.
+  virtual bool Show(const TRect& place, const TRect& changed, const Paint& paint) = 0;
+  virtual void Hide() = 0;
+  virtual bool Shown() const = 0;
+};
+
 struct TFont;
 struct TTextExtent;
 
@@ -80,6 +103,18 @@ public:
 
   // How wide and tall a line of text is in one of the layer's fonts, as a canvas draws it.
   virtual TTextExtent MeasureText(const TFont& font, std::string_view text) = 0;
+
+  // A tile over part of `surface`; `moved` is called when the surface's place in its window, or
+  // the window, changes under the tile. A backend without tiles gives one that never shows.
+  virtual std::unique_ptr<TNativeTile> NewTile(TLayerSurface& surface, std::function<void()> moved);
+  // Runs `work` once the program's first frame is on screen, or now if it is already there or
+  // the backend does not wait for one.
+  virtual void DeferUntilFirstFrame(std::function<void()> work);
+  // Whether the left button is down, as the events have told it so far.
+  virtual bool LeftButtonHeld() const { return false; }
+  // How long a finger must rest to count as press-and-hold, and how far it may wander meanwhile.
+  virtual int HoldIntervalMs() const { return 800; }
+  virtual int HoldTolerance() const { return 8; }
 };
 
 // The backend the program runs on, chosen the first time it is asked.

@@ -58,6 +58,21 @@ void TControlLayer::PaintControl(TControl& control, TCanvas& canvas) {
   canvas.Restore();
 }
 
+void TControlLayer::Paint(TCanvas& canvas, const TRect& dirty) {
+  ForEachToPaint(dirty, [&canvas](TControl& control) { PaintControl(control, canvas); });
+}
+
+bool TControlLayer::Uncovered(const TControl* control) const {
+  const auto found = std::find(controls_.begin(), controls_.end(), control);
+  if (found == controls_.end()) return false;
+  const TRect bounds = control->BoundsRect();
+  const TSize size = surface_.Size();
+  if (bounds.left < 0 || bounds.top < 0 || bounds.right > size.width || bounds.bottom > size.height) return false;
+  for (auto it = found + 1; it != controls_.end(); ++it)
+    if ((*it)->Visible() && Intersects((*it)->BoundsRect(), bounds)) return false;
+  return true;
+}
+
 TControl* TControlLayer::ControlAt(TPoint at) const {
   const TSize size = surface_.Size();
   if (!TRect::FromSize(0, 0, size.width, size.height).Contains(at)) return nullptr;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "backend/NativeWindow.h"
+#include "backend/Surface.h"
 #include "core/Geometry.h"
 #include "core/Types.h"
 
@@ -12,34 +12,17 @@ class TCanvas;
 class TControl;
 class TWindowFrame;
 
-// What a layer of controls needs of the surface it lies on, in the surface's own coordinates.
-class TLayerSurface {
-public:
-  virtual ~TLayerSurface() = default;
-  // Gathers the area with the surface's other changes, to be drawn at once.
-  virtual void Invalidate(const TRect& area) = 0;
-  // Draws the area now.
-  virtual void PaintNow(const TRect& area) = 0;
-  // The cursor the pointer shows over the surface; crDefault gives the window's own.
-  virtual void ShowCursor(TCursor cursor) = 0;
-  virtual bool Showing() const = 0;
-  virtual double DevicePixelRatio() const = 0;
-  virtual TSize Size() const = 0;
-  // The window the surface belongs to, where it is one of the layer's windows.
-  virtual TWindowFrame* Frame() const = 0;
-};
-
 // The controls of one window, which have no native windows of their own: it draws them in the
 // order they were made, each clipped to its rectangle; it finds the control under the pointer,
 // the last made first among the visible ones; it gives a pressed control the capture until
 // every button is up, and tells controls when the pointer comes and goes.
-class TControlLayer {
+class TControlLayer : public TSurfaceClient {
 public:
   explicit TControlLayer(TLayerSurface& surface) : surface_(surface) {}
   TControlLayer(const TControlLayer&) = delete;
   TControlLayer& operator=(const TControlLayer&) = delete;
   // Controls still on the layer are taken off it, and live on without one.
-  ~TControlLayer();
+  ~TControlLayer() override;
 
   // A control is placed above those placed before it; one on another layer leaves that first.
   void Add(TControl* control);
@@ -51,20 +34,19 @@ public:
   // Draws one control on a canvas whose origin is the surface's, clipped to the control.
   static void PaintControl(TControl& control, TCanvas& canvas);
 
-  // A press, move or release on the surface.
-  void Pointer(const TNativeMouseEvent& event);
-  // The pointer came onto the surface at `at`, or left it.
-  void PointerEntered(TPoint at, bool onTouchScreen);
-  void PointerLeft();
-  // The surface came on screen or left it, moved to a screen of another scale, was resized, or
-  // moved in its window.
-  void ShowingChanged();
-  void ScaleChanged();
-  void Resized();
-  void Moved() { Notify(); }
+  void Paint(TCanvas& canvas, const TRect& dirty) override;
+  void Pointer(const TNativeMouseEvent& event) override;
+  void PointerEntered(TPoint at, bool onTouchScreen) override;
+  void PointerLeft() override;
+  void ShowingChanged() override;
+  void ScaleChanged() override;
+  void Resized() override;
+  void Moved() override { Notify(); }
 
   // The topmost visible control whose rectangle holds the point; null over none.
   TControl* ControlAt(TPoint at) const;
+  // Whether the control lies wholly on the surface with no visible control made after it over it.
+  bool Uncovered(const TControl* control) const;
   TControl* Captured() const { return captured_; }
   TControl* Hovered() const { return hovered_; }
 

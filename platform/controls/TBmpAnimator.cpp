@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TBmpAnimator.h"
 
+#include "backend/Backend.h"
+
 #include <algorithm>
 
 TBmpAnimator::TBmpAnimator(TComponent* owner) : TControl(owner) {
   SetSize(50, 50);
-  // A coarse timer wanders by several per cent; the credits keep their one-second beat.
-  timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Beat(); });
-  clock_.start();
+  // The backend's timers are precise: the credits keep their one-second beat.
+  timer_ = Backend().NewTimer([this] { Beat(); });
   UpdateTimer();
 }
 
@@ -84,6 +84,15 @@ void TBmpAnimator::SetEnabled(bool enabled) {
   UpdateTimer();
 }
 
+long long TBmpAnimator::Elapsed() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clock_).count();
+}
+
+void TBmpAnimator::Start(int interval) {
+  timerInterval_ = interval;
+  timer_->Start(interval);
+}
+
 int TBmpAnimator::Interval() const { return enabled_ && speed_ > 0 ? std::max(1, 1000 / speed_) : 0; }
 
 int TBmpAnimator::CurrentFrame() const {
@@ -97,24 +106,24 @@ void TBmpAnimator::UpdateTimer() {
   if (interval == beat_) return;
   CatchUp();
   beat_ = interval;
-  lastBeat_ = clock_.elapsed();
+  lastBeat_ = Elapsed();
   if (beat_ > 0 && Showing())
-    timer_.start(beat_);
+    Start(beat_);
   else
-    timer_.stop();
+    timer_->Stop();
 }
 
 void TBmpAnimator::Beat() {
   lastBeat_ += beat_;
   // The first beat after a show may have come early, to keep the phase; the rest are regular.
-  if (timer_.interval() != beat_) timer_.setInterval(beat_);
+  if (timerInterval_ != beat_) Start(beat_);
   Tick();
 }
 
 void TBmpAnimator::CatchUp() {
   // While the timer runs it ticks for itself; while it waits, the beats it let pass are counted.
-  if (beat_ == 0 || timer_.isActive()) return;
-  const qint64 now = clock_.elapsed();
+  if (beat_ == 0 || timer_->Active()) return;
+  const long long now = Elapsed();
   while (now - lastBeat_ >= beat_) {
     frame_ = NextFrame(frame_, step_, min_, max_, direction_);
     lastBeat_ += beat_;
@@ -123,12 +132,12 @@ void TBmpAnimator::CatchUp() {
 
 void TBmpAnimator::ShowingChanged(bool showing) {
   if (!showing) {
-    timer_.stop();
+    timer_->Stop();
     return;
   }
-  if (beat_ == 0 || timer_.isActive()) return;
+  if (beat_ == 0 || timer_->Active()) return;
   CatchUp();
-  timer_.start(static_cast<int>(beat_ - (clock_.elapsed() - lastBeat_)));
+  Start(static_cast<int>(beat_ - (Elapsed() - lastBeat_)));
 }
 
 int TBmpAnimator::NextFrame(int current, int& step, int min, int max, TAnimDirection direction) {

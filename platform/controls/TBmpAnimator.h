@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "backend/Backend.h"
 #include "controls/TControl.h"
 #include "drawing/TPicture.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
+#include <chrono>
+#include <memory>
+
+class TNativeTimer;
 
 enum class TAnimOrientation { toVertical, toHorizontal };
 using enum TAnimOrientation;
@@ -80,14 +83,19 @@ protected:
 private:
   void BitmapChanged();
   void UpdateTimer();
+  void Start(int interval);
   void Beat();
   void CatchUp();
   TRect FrameRect(int frame) const;
 
   TPicture bitmap_;
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 lastBeat_ = 0;
+  long long Elapsed() const;
+
+  std::unique_ptr<TNativeTimer> timer_;
+  // The interval the timer was last started with.
+  int timerInterval_ = 0;
+  std::chrono::steady_clock::time_point clock_ = std::chrono::steady_clock::now();
+  long long lastBeat_ = 0;
   int beat_ = 0;
   TAnimOrientation orientation_ = toVertical;
   TAnimDirection direction_ = tdForward;

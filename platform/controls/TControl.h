@@ -3,11 +3,11 @@
 
 #include "backend/Canvas.h"
 #include "backend/NativeWindow.h"
+#include "controls/FingerHold.h"
 #include "core/Geometry.h"
 #include "core/TComponent.h"
 #include "core/Types.h"
 #include "definitions/PropertyTable.h"
-#include "qt/Touch.h"
 
 #include <memory>
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TCoolForm.h"
 
-#include "controls/ControlSurface.h"
+#include "qt/ControlSurface.h"
+#include "controls/ControlLayer.h"
 #include "controls/TWindowFrame.h"
 #include "graphics/RegionData.h"
 #include "qt/Convert.h"

@@ -2,7 +2,6 @@
 #include "controls/TLabel.h"
 
 #include "backend/Backend.h"
-#include "qt/FirstFrame.h"
 
 
 TLabel::TLabel(TComponent* owner) : TControl(owner) { SetSize(65, 13); }
@@ -41,7 +40,7 @@ void TLabel::SetLabelColor(TColor color) {
 // Measuring loads the caption's font, which no label on the splash needs: at start-up that
 // waits until the splash is on screen, while the labels' windows are still covered or hidden.
 void TLabel::Loaded() {
-  DeferUntilFirstFrame([this, alive = Alive()] {
+  Backend().DeferUntilFirstFrame([this, alive = Alive()] {
     if (!alive.expired()) AdjustSize();
   });
 }

@@ -1,65 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "backend/Backend.h"
 #include "core/Geometry.h"
-#include "qt/ServerPicture.h"
 
-#include <QObject>
-#include <QRect>
-#include <functional>
-#include <vector>
+#include <memory>
 
-class TCanvas;
 class TControl;
 class TControlLayer;
-class TControlSurface;
 
-// Lets the X server show a control that changes by itself while the rest of its window stands
-// still (a clock panel), so that a change costs the program neither a repaint of the window nor
-// a wait for the server. The tile is used only while the control lies wholly in view, on top of
-// the controls made after it, at a whole device pixel ratio; scrolled partly away, hidden, or on
-// any other window system, the control paints itself as every control does, and nothing on
-// screen differs.
-class TServerTile : public QObject {
+// Lets the window system show a control that changes by itself while the rest of its window
+// stands still (a clock panel), so that a change costs the program neither a repaint of the
+// window nor a wait for the system. The tile is used only while the control lies wholly in view,
+// with nothing made after it over it, where the backend's tile can show it exactly; scrolled
+// partly away, hidden, or on a window system without tiles, the control paints itself as every
+// control does, and nothing on screen differs.
+class TServerTile {
 public:
-  // Draws the control, in its own logical coordinates, from the pictures of the given scale
-  // (TPicture::ScaleFor).
-  using Paint = std::function<void(TCanvas&, int scale)>;
-
-  TServerTile(TControl* owner, Paint paint);
-  ~TServerTile() override;
+  TServerTile(TControl* owner, TNativeTile::Paint paint);
+  TServerTile(const TServerTile&) = delete;
+  TServerTile& operator=(const TServerTile&) = delete;
+  ~TServerTile();
 
   // Shows the control as it is now, `changed` (in its coordinates) drawn anew. False when the
   // tile cannot, and the control must repaint `changed` itself.
   bool Show(const TRect& changed);
   // Hands the drawing back to the control, which repaints.
   void Withdraw();
-  // Whether the control lies wholly in view and on top of the rest, so that a window above it
-  // would show nothing the toolkit would not.
-  bool InView() const {
-    qreal ratio = 1;
-    return InView(ratio);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Whether the control lies wholly in view and on top of the rest, so that a tile above it
+  // would show nothing its window would not.
+  bool InView() const;
 
 private:
-  bool InView(qreal& ratio) const;
-  TControlSurface* Surface() const;
-  void Watch();
-  void StopWatching();
+  TNativeTile* Native();
   void Follow(bool always);
-  // The control's place in its top-level window, in the window system's pixels.
-  QRect PlaceInWindow(qreal ratio) const;
+  void StopWatching();
 
   TControl* owner_;
-  Paint paint_;
-  TServerPicture picture_;
-  QRect shownAt_;
-  qreal shownRatio_ = 0;
-  // What is watched for changes of where the control lies: its layer, and the widgets from the
-  // layer's surface to its window.
-  TControlLayer* watchedLayer_ = nullptr;
+  TNativeTile::Paint paint_;
+  // Made for the layer the control lies on when first needed.
+  std::unique_ptr<TNativeTile> native_;
+  TControlLayer* layer_ = nullptr;
   int watchKey_ = 0;
-  std::vector<QObject*> watchedWidgets_;
+  TRect shownAt_;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/TForm.h"
 
-#include "controls/ControlSurface.h"
+#include "controls/ControlLayer.h"
 #include "controls/TControl.h"
 #include "core/Dispatch.h"
 #include "definitions/DefinitionError.h"
@@ -10,6 +10,7 @@
 #include "drawing/TPicture.h"
 #include "forms/Kinds.h"
 #include "qt/Backdrop.h"
+#include "qt/ControlSurface.h"
 #include "qt/Convert.h"
 #include "qt/FullScreen.h"
 #include "qt/MapBeneath.h"
@@ -74,6 +75,8 @@ TForm::TForm(TComponent* owner, const char* kind, const char* definition)
   scroll_->setFocusPolicy(Qt::NoFocus);
   client_ = new TControlSurface;
   client_->SetFrame(this);
+  layer_ = std::make_unique<TControlLayer>(*client_);
+  client_->SetClient(layer_.get());
   client_->setAutoFillBackground(true);
   scroll_->setWidget(client_);
   scroll_->viewport()->setAutoFillBackground(true);
@@ -87,6 +90,7 @@ TForm::TForm(TComponent* owner, const char* kind, const char* definition)
 TForm::~TForm() {
   // The children go first, while the window they belong to is still whole.
   DestroyComponents();
+  client_->SetClient(nullptr);
 }
 
 void TForm::Build() {
@@ -147,18 +151,18 @@ void TForm::BuildFrom(const std::string& definitionName, std::string_view text) 
 bool TForm::AcceptsChild(TComponent*) const { return true; }
 
 void TForm::InsertChild(TComponent* child) {
-  if (auto* control = dynamic_cast<TControl*>(child)) client_->Layer().Add(control);
+  if (auto* control = dynamic_cast<TControl*>(child)) Layer().Add(control);
 }
 
 void TForm::Loaded() {
-  for (TControl* control : client_->Layer().Controls())
+  for (TControl* control : Layer().Controls())
     if (control->Align() == alClient) control->SetBounds(0, 0, client_->width(), client_->height());
   UpdateExtent();
 }
 
 void TForm::UpdateExtent() {
   QSize extent(0, 0);
-  for (const TControl* control : client_->Layer().Controls())
+  for (const TControl* control : Layer().Controls())
     if (control->Visible() && control->Align() != alClient)
       extent = extent.expandedTo(QSize(control->BoundsRect().right, control->BoundsRect().bottom));
   client_->setMinimumSize(extent);

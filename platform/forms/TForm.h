@@ -17,6 +17,7 @@ class QEventLoop;
 class QScrollArea;
 class QTimer;
 class TBackdrop;
+class TControlLayer;
 class TControlSurface;
 class TFormMembers;
 class TFullScreenConfirmation;
@@ -83,6 +84,8 @@ public:
 
   // The widget the children are placed in, and the part of it on screen.
   TControlSurface* ClientArea() const { return client_; }
+  // The controls on the client area.
+  TControlLayer& Layer() const { return *layer_; }
   QScrollArea* ScrollArea() const { return scroll_; }
 
   bool AcceptsChild(TComponent* child) const override;
@@ -132,6 +135,7 @@ private:
   const char* definition_;
   QScrollArea* scroll_ = nullptr;
   TControlSurface* client_ = nullptr;
+  std::unique_ptr<TControlLayer> layer_;
   QEventLoop* modalLoop_ = nullptr;
   TModalResult modalResult_ = mrNone;
   TBorderStyle borderStyle_ = bsSizeable;

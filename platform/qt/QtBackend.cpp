@@ -2,6 +2,8 @@
 #include "qt/QtBackend.h"
 
 #include "qt/QtCanvas.h"
+#include "qt/FirstFrame.h"
+#include "qt/Tile.h"
 #include "qt/Touch.h"
 
 #include <QAction>
@@ -149,6 +151,13 @@ public:
     return std::make_unique<TQtMenu>(lines, at, by, std::move(chosen));
   }
   TTextExtent MeasureText(const TFont& font, std::string_view text) override { return MeasureQtText(font, text); }
+  std::unique_ptr<TNativeTile> NewTile(TLayerSurface& surface, std::function<void()> moved) override {
+    return NewQtTile(surface, std::move(moved));
+  }
+  void DeferUntilFirstFrame(std::function<void()> work) override { ::DeferUntilFirstFrame(std::move(work)); }
+  bool LeftButtonHeld() const override { return QGuiApplication::mouseButtons() & Qt::LeftButton; }
+  int HoldIntervalMs() const override { return ::HoldIntervalMs(); }
+  int HoldTolerance() const override { return ::HoldTolerance(); }
 };
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QPointingDevice>
 #include <QStyleHints>
 
-#include <cstdlib>
 
 bool FromFinger(const QMouseEvent& event) {
   return event.source() != Qt::MouseEventNotSynthesized || OnTouchScreen(event);
@@ -29,27 +28,4 @@ int HoldTolerance() {
   constexpr int kUsual = 8;
   const int distance = qGuiApp ? QGuiApplication::styleHints()->startDragDistance() : kUsual;
   return distance > 0 ? distance : kUsual;
-}
-
-TFingerHold::TFingerHold() {
-  timer_.setSingleShot(true);
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    // A lift the window never heard of, such as one over another program's window, ends the
-    // hold as well.
-    if (held_ && (QGuiApplication::mouseButtons() & Qt::LeftButton)) held_(at_);
-  });
-}
-
-void TFingerHold::Press(bool leftByFinger, TPoint global, std::function<void(TPoint)> held) {
-  timer_.stop();
-  if (!leftByFinger) return;
-  pressed_ = at_ = global;
-  held_ = std::move(held);
-  timer_.start(HoldIntervalMs());
-}
-
-void TFingerHold::Move(TPoint global) {
-  if (!timer_.isActive()) return;
-  at_ = global;
-  if (std::abs(at_.x - pressed_.x) + std::abs(at_.y - pressed_.y) > HoldTolerance()) timer_.stop();
 }

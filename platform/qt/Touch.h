@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Geometry.h"
-
-#include <QTimer>
-
-#include <functional>
-
 class QMouseEvent;
 class QPointerEvent;
 
@@ -23,23 +17,3 @@ bool OnTouchScreen(const QPointerEvent& event);
 // the desktop's own settings where the toolkit has them.
 int HoldIntervalMs();
 int HoldTolerance();
-
-// Press-and-hold by a finger, which a touchscreen has in place of the right click: the finger
-// rests on one spot for the hold time. The lift that follows is not a click.
-class TFingerHold {
-public:
-  TFingerHold();
-
-  // A press: the wait begins if it is a finger's on the left button. `held` is called with the
-  // finger's place on the screen once it has rested long enough.
-  void Press(bool leftByFinger, TPoint global, std::function<void(TPoint)> held);
-  // A finger that wanders off its spot is dragging, not holding.
-  void Move(TPoint global);
-  void Release() { timer_.stop(); }
-
-private:
-  QTimer timer_;
-  TPoint pressed_;
-  TPoint at_;
-  std::function<void(TPoint)> held_;
-};

@@ -3,6 +3,7 @@
 
 #include "controls/ControlLayer.h"
 #include "controls/TControl.h"
+#include "qt/ControlSurface.h"
 #include "qt/Convert.h"
 #include "qt/QtCanvas.h"
 
@@ -29,3 +30,14 @@ inline QRect Geometry(const TControl& control) { return ToQRect(control.BoundsRe
 inline QSize Size(const TControl& control) { return {control.Width(), control.Height()}; }
 inline QPoint Pos(const TControl& control) { return {control.Left(), control.Top()}; }
 inline TPoint ToPoint(QPoint p) { return {p.x(), p.y()}; }
+
+// A surface shown on its own as a window, with a layer for the controls placed on it.
+class LayerWindow : public TControlSurface {
+public:
+  LayerWindow() { SetClient(&layer_); }
+  ~LayerWindow() override { SetClient(nullptr); }
+  TControlLayer& Layer() { return layer_; }
+
+private:
+  TControlLayer layer_{*this};
+};

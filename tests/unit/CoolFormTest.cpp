@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "controls/ControlSurface.h"
+#include "qt/ControlSurface.h"
 #include "controls/TCoolForm.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/FormMembers.h"
@@ -9,6 +9,8 @@
 #include "Mouse.h"
 
 #include <QTest>
+#include "Controls.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -144,7 +146,7 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
   }
 
-  TControlSurface window_;
+  LayerWindow window_;
   std::unique_ptr<TCoolForm> card_ = std::make_unique<TCoolForm>(nullptr);
   Mouse mouse_{window_};
 };

@@ -11,7 +11,7 @@
 #include "controls/TImage.h"
 #include "controls/TLabel.h"
 #include "definitions/DefinitionError.h"
-#include "controls/ControlSurface.h"
+#include "qt/ControlSurface.h"
 #include "forms/TForm.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +251,7 @@ TEST(DefinitionReader, AWindowIsBuiltWholeOrNotAtAll) {
     TSampleForm form(nullptr);
     EXPECT_THROW(form.BuildFrom("sample.form", text), EDefinitionError);
     EXPECT_TRUE(form.Components().empty());
-    EXPECT_EQ(form.ClientArea()->Layer().Controls().size(), 0u);
+    EXPECT_EQ(form.Layer().Controls().size(), 0u);
     for (void* field :
          {(void*)form.Image1, (void*)form.Label1, (void*)form.Timer1, (void*)form.PopupMenu1, (void*)form.N1})
       EXPECT_EQ(field, nullptr);

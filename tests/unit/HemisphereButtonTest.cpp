@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "controls/ControlSurface.h"
+#include "qt/ControlSurface.h"
 #include "controls/THemisphereButton.h"
 
 #include "Controls.h"
@@ -82,7 +82,7 @@ protected:
   static constexpr QPoint kOnButtonOffEllipse{11, 11};
   static constexpr QPoint kAway{75, 55};
 
-  TControlSurface window_;
+  LayerWindow window_;
   std::unique_ptr<THemisphereButton> button_ = std::make_unique<THemisphereButton>(nullptr);
   int clicks_ = 0;
   Mouse mouse_{window_};

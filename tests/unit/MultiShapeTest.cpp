@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestApplication.h"
 
-#include "controls/ControlSurface.h"
+#include "qt/ControlSurface.h"
 #include "controls/TMultiShape.h"
 
 #include <QEvent>
+#include "Controls.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -41,7 +43,7 @@ TEST(MultiShape, ASetterGivenTheValueItHasDoesNotRepaint) {
       {"Border", [](TMultiShape& s, int v) { s.SetBorder(v % 2 == 1); }},
       {"Shadow", [](TMultiShape& s, int v) { s.SetShadow(v % 2 == 1); }},
   };
-  TControlSurface window;
+  LayerWindow window;
   window.resize(120, 40);
   TMultiShape shape(nullptr);
   window.Layer().Add(&shape);

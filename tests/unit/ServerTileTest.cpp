@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application/TApplication.h"
 
-#include "controls/ControlSurface.h"
+#include "qt/ControlSurface.h"
 #include "controls/TImage.h"
 #include "controls/TServerTile.h"
 
@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 #include <functional>
+#include "Controls.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +22,7 @@ namespace {
 struct ScrolledWindow {
   QWidget window;
   QScrollArea* scroll = new QScrollArea(&window);
-  TControlSurface* content = new TControlSurface;
+  LayerWindow* content = new LayerWindow;
   TImage earlier{nullptr};
   TImage control{nullptr};
   TImage later{nullptr};
@@ -86,7 +88,7 @@ TEST(ServerTile, StandsInOnlyForAControlWhollyInViewAndOnTop) {
 }
 
 TEST(ServerTile, NeverStandsInForAControlOnASurfaceThatIsItsOwnWindow) {
-  TControlSurface window;
+  LayerWindow window;
   window.resize(50, 50);
   TImage control(nullptr);
   window.Layer().Add(&control);

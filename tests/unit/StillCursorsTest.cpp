@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "controls/StillCursors.h"
-#include "controls/ControlSurface.h"
+#include "qt/StillCursors.h"
+#include "qt/ControlSurface.h"
 #include "qt/WindowSystem.h"
 
 #include <gtest/gtest.h>

@@ -42,7 +42,7 @@ QImage RenderBoard() { return Form1->ClientArea()->grab().toImage().convertToFor
 
 TEST_F(BoardWindow, PutsEveryControlWhereItBelongsInCreationOrder) {
   const auto layout = ExpectedLayout();
-  const std::vector<TControl*>& children = Form1->ClientArea()->Layer().Controls();
+  const std::vector<TControl*>& children = Form1->Layer().Controls();
   int previous = -1;
   for (const Placed& p : layout) {
     ASSERT_NE(p.control, nullptr);
@@ -57,11 +57,11 @@ TEST_F(BoardWindow, PutsEveryControlWhereItBelongsInCreationOrder) {
 
 TEST_F(BoardWindow, AnOverlapIsWonByTheControlCreatedLater) {
   // The roll button sits on the board picture; each die sits on the board too.
-  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt({500, 410}), Form1->SpeedButton1);
-  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt({380, 420}), Form1->Label1);
-  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt({700, 700}), Form1->Image1);
+  EXPECT_EQ(Form1->Layer().ControlAt({500, 410}), Form1->SpeedButton1);
+  EXPECT_EQ(Form1->Layer().ControlAt({380, 420}), Form1->Label1);
+  EXPECT_EQ(Form1->Layer().ControlAt({700, 700}), Form1->Image1);
   // A checker is hit by its whole rectangle, its see-through corner included.
-  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt({48, 144}), Form1->Image2);
+  EXPECT_EQ(Form1->Layer().ControlAt({48, 144}), Form1->Image2);
 }
 
 TEST_F(BoardWindow, StartsWithZeroDiceIdleTimersAndTheClockAtNought) {

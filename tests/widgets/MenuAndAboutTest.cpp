@@ -54,13 +54,13 @@ TEST_F(MenuAndAbout, TheMenuOpensOnTheReleaseNotThePress) {
 
 TEST_F(MenuAndAbout, NewChangesNothing) {
   QList<QRect> before;
-  for (const TControl* control : Form1->ClientArea()->Layer().Controls()) before << Geometry(*control);
+  for (const TControl* control : Form1->Layer().Controls()) before << Geometry(*control);
   const String a = Form1->Label1->Caption();
   const String seconds = Form1->Ttc->Text();
   Form1->N2->Click();
   QCoreApplication::processEvents();
   QList<QRect> after;
-  for (const TControl* control : Form1->ClientArea()->Layer().Controls()) after << Geometry(*control);
+  for (const TControl* control : Form1->Layer().Controls()) after << Geometry(*control);
   EXPECT_EQ(after, before);
   EXPECT_EQ(Form1->Label1->Caption(), a);
   EXPECT_EQ(Form1->Ttc->Text(), seconds);

@@ -16,7 +16,7 @@ protected:
   }
   static QList<QPoint> Positions() {
     QList<QPoint> out;
-    for (const TControl* control : Form1->ClientArea()->Layer().Controls()) out << Pos(*control);
+    for (const TControl* control : Form1->Layer().Controls()) out << Pos(*control);
     return out;
   }
 };
@@ -86,12 +86,12 @@ TEST_F(Play, DraggingKeepsTheStackingOrder) {
   // (112,442), created after it: it passes above the first and below the second.
   TImage* moving = Form1->Image8;
   const QPoint home = Pos(*moving);
-  const std::vector<TControl*> before = Form1->ClientArea()->Layer().Controls();
+  const std::vector<TControl*> before = Form1->Layer().Controls();
   Drag(home + QPoint(30, 30), Pos(*Form1->Image2) + QPoint(30, 30));
-  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt(ToPoint(Pos(*Form1->Image2) + QPoint(30, 30))), moving);
+  EXPECT_EQ(Form1->Layer().ControlAt(ToPoint(Pos(*Form1->Image2) + QPoint(30, 30))), moving);
   Drag(Pos(*moving) + QPoint(30, 30), Pos(*Form1->Image16) + QPoint(29, 29));
-  EXPECT_EQ(Form1->ClientArea()->Layer().ControlAt(ToPoint(Pos(*Form1->Image16) + QPoint(29, 29))), Form1->Image16);
-  EXPECT_EQ(Form1->ClientArea()->Layer().Controls(), before);
+  EXPECT_EQ(Form1->Layer().ControlAt(ToPoint(Pos(*Form1->Image16) + QPoint(29, 29))), Form1->Image16);
+  EXPECT_EQ(Form1->Layer().Controls(), before);
   // Its top-left corner is the only part Image16 does not cover.
   Drag(Pos(*moving), home);
   EXPECT_EQ(Pos(*moving), home);

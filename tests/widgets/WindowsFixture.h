@@ -3,7 +3,7 @@
 
 #include "about/Unit3.h"
 #include "application/TApplication.h"
-#include "controls/ControlSurface.h"
+#include "qt/ControlSurface.h"
 #include "board/Unit1.h"
 #include "splash/Unit2.h"
 

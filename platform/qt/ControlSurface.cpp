@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "controls/ControlSurface.h"
+#include "qt/ControlSurface.h"
 
-#include "controls/StillCursors.h"
-#include "controls/TControl.h"
 #include "qt/Convert.h"
 #include "qt/QtCanvas.h"
+#include "qt/StillCursors.h"
 #include "qt/Touch.h"
 #include "qt/WindowSystem.h"
 
@@ -47,7 +46,7 @@ TPoint ToPoint(QPointF p) {
 
 } // namespace
 
-TControlSurface::TControlSurface(QWidget* parent) : QWidget(parent), layer_(*this) {
+TControlSurface::TControlSurface(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   // The menu opens on the release, so the toolkit's own context-menu request is refused.
   setContextMenuPolicy(Qt::PreventContextMenu);
@@ -69,14 +68,19 @@ QCursor TControlSurface::ToQCursor(TCursor cursor) {
   }
 }
 
+void TControlSurface::SetClient(TSurfaceClient* client) {
+  client_ = client;
+  update();
+}
+
 void TControlSurface::SetWindowCursor(TCursor cursor) {
   windowCursor_ = cursor;
-  const TControl* hovered = layer_.Hovered();
-  ShowCursor(hovered ? hovered->Cursor() : crDefault);
+  ShowCursor(requested_);
 }
 
 void TControlSurface::ShowCursor(TCursor cursor) {
   // Controls whose cursor is crDefault show their window's, as the platform does.
+  requested_ = cursor;
   const TCursor shown = cursor == crDefault ? windowCursor_ : cursor;
   if (shown == shown_) return;
   shown_ = shown;
@@ -91,34 +95,33 @@ void TControlSurface::Invalidate(const TRect& area) { update(ToQRect(area)); }
 void TControlSurface::PaintNow(const TRect& area) { repaint(ToQRect(area)); }
 
 bool TControlSurface::event(QEvent* e) {
+  if (!client_) return QWidget::event(e);
   switch (e->type()) {
   case QEvent::Show:
   case QEvent::Hide: {
     const bool handled = QWidget::event(e);
-    layer_.ShowingChanged();
+    client_->ShowingChanged();
     return handled;
   }
-  case QEvent::ScreenChangeInternal: layer_.ScaleChanged(); break;
-  case QEvent::Resize: layer_.Resized(); break;
-  case QEvent::Move: layer_.Moved(); break;
-  case QEvent::Enter:
-    if (!layer_.Captured()) {
-      const auto* enter = static_cast<QEnterEvent*>(e);
-      layer_.PointerEntered(ToPoint(enter->position()), OnTouchScreen(*enter));
-    }
+  case QEvent::ScreenChangeInternal: client_->ScaleChanged(); break;
+  case QEvent::Resize: client_->Resized(); break;
+  case QEvent::Move: client_->Moved(); break;
+  case QEvent::Enter: {
+    const auto* enter = static_cast<QEnterEvent*>(e);
+    client_->PointerEntered(ToPoint(enter->position()), OnTouchScreen(*enter));
     break;
-  case QEvent::Leave: layer_.PointerLeft(); break;
+  }
+  case QEvent::Leave: client_->PointerLeft(); break;
   default: break;
   }
   return QWidget::event(e);
 }
 
 void TControlSurface::paintEvent(QPaintEvent* event) {
+  if (!client_) return;
   QPainter painter(this);
-  layer_.ForEachToPaint(ToRect(event->rect()), [&painter](TControl& control) {
-    TQtCanvas canvas(painter);
-    TControlLayer::PaintControl(control, canvas);
-  });
+  TQtCanvas canvas(painter);
+  client_->Paint(canvas, ToRect(event->rect()));
 }
 
 void TControlSurface::Deliver(QMouseEvent* e, TNativeMouseAction action) {
@@ -131,7 +134,7 @@ void TControlSurface::Deliver(QMouseEvent* e, TNativeMouseAction action) {
   event.global = ToPoint(e->globalPosition());
   event.fromFinger = FromFinger(*e);
   event.onTouchScreen = OnTouchScreen(*e);
-  layer_.Pointer(event);
+  if (client_) client_->Pointer(event);
 }
 
 void TControlSurface::mousePressEvent(QMouseEvent* e) { Deliver(e, TNativeMouseAction::Press); }

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls/ControlLayer.h"
+#include "backend/Surface.h"
 
 #include <QCursor>
 #include <QWidget>
 
-// The one widget a window's controls lie on: it draws their layer and hands it the mouse.
-// A window's client area is one; a test may show one on its own as a window.
+// The one widget a window's controls lie on: it has their layer draw itself and hands it the
+// mouse. A window's client area is one; a test may show one on its own as a window.
 class TControlSurface : public QWidget, public TLayerSurface {
 public:
   explicit TControlSurface(QWidget* parent = nullptr);
 
-  TControlLayer& Layer() { return layer_; }
-  const TControlLayer& Layer() const { return layer_; }
+  // What lies on the surface; nothing is drawn or told until it is set.
+  void SetClient(TSurfaceClient* client);
+  TSurfaceClient* Client() const { return client_; }
   // The window the controls may change, and the cursor it shows where a control shows none of
   // its own.
   void SetFrame(TWindowFrame* frame) { frame_ = frame; }
@@ -40,8 +41,10 @@ protected:
 private:
   void Deliver(QMouseEvent* event, TNativeMouseAction action);
 
-  TControlLayer layer_;
+  TSurfaceClient* client_ = nullptr;
   TWindowFrame* frame_ = nullptr;
   TCursor windowCursor_ = crDefault;
+  // What the layer asked for, and what the pointer shows for it.
+  TCursor requested_ = crDefault;
   TCursor shown_ = crDefault;
 };

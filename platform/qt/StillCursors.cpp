@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "controls/StillCursors.h"
+#include "qt/StillCursors.h"
 
 #include "drawing/TPicture.h"
 
