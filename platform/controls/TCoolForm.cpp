@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TCoolForm.h"
 
-#include "qt/ControlSurface.h"
 #include "controls/ControlLayer.h"
 #include "controls/TWindowFrame.h"
 #include "graphics/RegionData.h"
 #include "qt/Convert.h"
-#include "qt/WindowSystem.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QWindow>
+#include <QRegion>
 
 TCoolForm::TCoolForm(TComponent* owner) : TControl(owner) {}
 
@@ -26,12 +24,12 @@ void TCoolForm::SetPicture(const TPicture& picture) {
 
 void TCoolForm::SetMask2(const std::string& data) {
   const std::optional<RegionData> parsed = ParseMask2(data);
-  QRegion region;
+  std::vector<TRect> rects;
   if (parsed)
-    for (const RegionRect& r : parsed->rects) region += QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    for (const RegionRect& r : parsed->rects) rects.push_back({r.left, r.top, r.right, r.bottom});
   const bool hasRegion = parsed.has_value();
-  if (hasRegion == hasRegion_ && region == region_) return;
-  region_ = region;
+  if (hasRegion == hasRegion_ && rects == rects_) return;
+  rects_ = std::move(rects);
   hasRegion_ = hasRegion;
   cutOut_ = TPicture();
   ApplyRegion();
@@ -43,7 +41,7 @@ void TCoolForm::TakeOverWindow() {
   // Changing a window's frame hides it, so a window that has none already is left alone.
   TWindowFrame* frame = Frame();
   if (frame && frame->BorderStyle() != bsNone) frame->SetBorderStyle(bsNone);
-  if (frame && !seeThrough_ && !WindowSystem().ShapesShowOnScreen()) {
+  if (frame && !seeThrough_ && !frame->ShapesShowOnScreen()) {
     frame->SetSeeThrough();
     seeThrough_ = true;
   }
@@ -54,46 +52,12 @@ void TCoolForm::KeepAtCorner() {
   if (Left() != 0 || Top() != 0) SetBounds(0, 0, Width(), Height());
 }
 
-QWidget* TCoolForm::Window() const {
-  auto* surface = Layer() ? dynamic_cast<TControlSurface*>(&Layer()->Surface()) : nullptr;
-  return surface ? surface->window() : nullptr;
-}
-
 void TCoolForm::ApplyRegion() {
-  QWidget* top = Window();
   // Until it is placed in a window there is nothing to shape.
-  if (!top) return;
-  if (hasRegion_)
-    top->setMask(region_);
-  else
-    top->clearMask();
-  ApplyNativeRegion(top);
+  if (TWindowFrame* frame = Frame()) frame->SetShape(hasRegion_ ? rects_ : std::vector<TRect>{}, SharpRects());
 }
 
-void TCoolForm::ApplyNativeRegion(QWidget* top) {
-  // The toolkit scales the mask by the device pixel ratio, so at 2 the outline would come in
-  // steps of two pixels. On such a screen the window system is given the outline computed at
-  // twice the size instead, in its own pixels; the toolkit's mask stays as the logical shape.
-  const qreal ratio = top->devicePixelRatioF();
-  QWindow* handle = top->windowHandle();
-  if (!handle || !top->testAttribute(Qt::WA_WState_Created)) return;
-  QList<QRect> rects;
-  const bool sharp = TPicture::ScaleFor(ratio) > 1;
-  if (hasRegion_ && sharp && !SharpRects().isEmpty()) {
-    const qreal f = ratio / 2;
-    for (const QRect& r : SharpRects()) {
-      const QRect native(QPoint(qRound(r.left() * f), qRound(r.top() * f)),
-                         QPoint(qRound((r.right() + 1) * f) - 1, qRound((r.bottom() + 1) * f) - 1));
-      if (!native.isEmpty()) rects.append(native);
-    }
-  } else if (nativeShaped_ && hasRegion_) {
-    // Back on an ordinary screen: the toolkit's mask again, which it would not resend itself.
-    for (const QRect& r : region_) rects.append(QRect(r.topLeft() * ratio, r.size() * ratio));
-  }
-  nativeShaped_ = !rects.isEmpty() && WindowSystem().SetNativeShape(handle, rects) && sharp;
-}
-
-const QList<QRect>& TCoolForm::SharpRects() {
+const std::vector<TRect>& TCoolForm::SharpRects() {
   if (sharpRead_) return sharpRects_;
   sharpRead_ = true;
   const String& file = picture_.File();
@@ -103,8 +67,7 @@ const QList<QRect>& TCoolForm::SharpRects() {
   if (!f.open(QIODevice::ReadOnly)) return sharpRects_;
   try {
     if (const std::optional<RegionData> parsed = ParseMask2(BytesOf(f.readAll())))
-      for (const RegionRect& r : parsed->rects)
-        sharpRects_.append(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+      for (const RegionRect& r : parsed->rects) sharpRects_.push_back({r.left, r.top, r.right, r.bottom});
   } catch (const ERegionError&) {
     sharpRects_.clear();
   }
@@ -123,9 +86,7 @@ void TCoolForm::ShowingChanged(bool showing) {
 
 void TCoolForm::BoundsChanged() { KeepAtCorner(); }
 
-void TCoolForm::ScreenChanged() {
-  if (QWidget* top = Window()) ApplyNativeRegion(top);
-}
+void TCoolForm::ScreenChanged() { ApplyRegion(); }
 
 void TCoolForm::Paint(TCanvas& canvas) {
   if (picture_.Empty()) return;
@@ -142,10 +103,11 @@ const TPicture& TCoolForm::CutOut(const QImage& image, bool sharp) {
   if (!cutOut_.Empty() && cutOutSharp_ == sharp) return cutOut_;
   // The shape in the picture's own pixels: the outline drawn at twice the size for the sharp one.
   QRegion shape;
-  if (sharp && !SharpRects().isEmpty())
-    for (const QRect& r : SharpRects()) shape += r;
+  const int k = sharp ? 2 : 1;
+  if (sharp && !SharpRects().empty())
+    for (const TRect& r : SharpRects()) shape += ToQRect(r);
   else
-    for (const QRect& r : region_) shape += QRect(r.topLeft() * (sharp ? 2 : 1), r.size() * (sharp ? 2 : 1));
+    for (const TRect& r : rects_) shape += QRect(r.left * k, r.top * k, r.Width() * k, r.Height() * k);
   QImage cutOut(image.size(), QImage::Format_ARGB32_Premultiplied);
   cutOut.fill(Qt::transparent);
   QImage plain = image;
@@ -163,21 +125,28 @@ const TPicture& TCoolForm::CutOut(const QImage& image, bool sharp) {
 
 void TCoolForm::Pointer(const TNativeMouseEvent& event, TPoint at) {
   TControl::Pointer(event, at);
+  TWindowFrame* frame = Frame();
+  if (!frame) return;
   switch (event.action) {
   case TNativeMouseAction::Press:
-    if (event.button != mbLeft || !Window()) return;
-    drag_.Press(Window()->windowHandle(), QPoint(event.global.x, event.global.y));
+    if (event.button != mbLeft) return;
+    frame->BeginMove(event.global);
     byTouchScreen_ = event.onTouchScreen;
     break;
   case TNativeMouseAction::Move:
-    if (!drag_.Following()) return;
+    if (!frame->Moving()) return;
     if (!(event.shift & ssLeft))
-      drag_.Release();
+      frame->EndMove();
     else if (!byTouchScreen_ || event.onTouchScreen)
-      drag_.Move(QPoint(event.global.x, event.global.y));
+      frame->MoveTo(event.global);
     break;
   case TNativeMouseAction::Release:
-    if (event.button == mbLeft) drag_.Release();
+    if (event.button == mbLeft) frame->EndMove();
     break;
   }
+}
+
+bool TCoolForm::Dragging() const {
+  const TWindowFrame* frame = Frame();
+  return frame && frame->Moving();
 }

@@ -3,11 +3,10 @@
 
 #include "controls/TControl.h"
 #include "drawing/TPicture.h"
-#include "qt/WindowDrag.h"
 
 #include <QImage>
-#include <QPoint>
-#include <QRegion>
+
+#include <vector>
 
 // The picture that makes its window a shaped card. Placed in a window it takes the window's
 // border away and stays at the window's top-left corner; its region data becomes the window's
@@ -21,9 +20,10 @@ public:
   void SetPicture(const TPicture& picture);
   // Throws ERegionError when the data is not a well-formed region.
   void SetMask2(const std::string& data);
-  // The window's shape; empty when the window keeps its rectangle.
-  const QRegion& Region() const { return region_; }
-  bool Dragging() const { return drag_.Following(); }
+  // The window's shape, in the rectangles of its region data; empty when the window keeps its
+  // rectangle.
+  const std::vector<TRect>& Region() const { return rects_; }
+  bool Dragging() const;
 
   void Loaded() override;
 
@@ -44,26 +44,21 @@ protected:
 private:
   void TakeOverWindow();
   void KeepAtCorner();
-  // The top-level window the card lies on; null while it lies on none.
-  QWidget* Window() const;
   void ApplyRegion();
-  void ApplyNativeRegion(QWidget* top);
-  const QList<QRect>& SharpRects();
+  const std::vector<TRect>& SharpRects();
   const TPicture& CutOut(const QImage& image, bool sharp);
 
   TPicture picture_;
-  QRegion region_;
+  std::vector<TRect> rects_;
   // The shape drawn at twice the size beside the picture ("card@2x.mask2"), read on first need.
-  QList<QRect> sharpRects_;
+  std::vector<TRect> sharpRects_;
   bool sharpRead_ = false;
-  bool nativeShaped_ = false;
   // Where shapes do not show on screen, the window is see-through and the picture is drawn
   // without what lies outside the shape, kept here for the last ratio it was drawn at.
   bool seeThrough_ = false;
   TPicture cutOut_;
   bool cutOutSharp_ = false;
   bool hasRegion_ = false;
-  TWindowDrag drag_;
   // A window dragged by a finger follows only the moves the touchscreen reports.
   bool byTouchScreen_ = false;
 };

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Geometry.h"
 #include "core/Types.h"
+
+#include <vector>
 
 // The frame of the window a control is placed in, as a control may change it. The window class
 // implements it, so that the controls need not know the windows.
@@ -14,4 +17,18 @@ public:
   virtual void SetSeeThrough() = 0;
   // The colour the window fills what its controls leave uncovered with.
   virtual TColor WindowColor() const = 0;
+  // Only the rectangles, in the window's logical pixels, are drawn and take the pointer; none
+  // give the whole rectangle back. `sharp`, where not empty, is the same outline drawn at twice
+  // the size, for screens that show the pictures drawn so. Asked again whenever the window may
+  // have come on screen or moved to another screen.
+  virtual void SetShape(const std::vector<TRect>& rects, const std::vector<TRect>& sharp) = 0;
+  // Whether a shape shows on screen as holes; where it does not, a shaped window must be
+  // see-through instead.
+  virtual bool ShapesShowOnScreen() const = 0;
+  // The window follows the pointer from a left press at `global`, a point of the screen, until
+  // EndMove.
+  virtual void BeginMove(TPoint global) = 0;
+  virtual void MoveTo(TPoint global) = 0;
+  virtual void EndMove() = 0;
+  virtual bool Moving() const = 0;
 };

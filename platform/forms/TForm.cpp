@@ -18,6 +18,8 @@
 #include "qt/RepaintPacer.h"
 #include "qt/Stacking.h"
 #include "qt/TopLevel.h"
+#include "qt/WindowDrag.h"
+#include "qt/WindowShape.h"
 #include "qt/WindowSystem.h"
 
 #include <QApplication>
@@ -65,7 +67,8 @@ TForm::TForm(TComponent* owner, const char* kind, const char* definition)
       top_(std::make_unique<TTopLevel>(this, [this] { return windowState_ == wsMaximized; })),
       fullScreen_(std::make_unique<TFullScreenConfirmation>(top_.get())),
       backdrop_(std::make_unique<TBackdrop>(top_.get())),
-      pacer_(std::make_unique<TRepaintPacer>(this, [this] { TStacking::CameOnScreen(top_.get()); })) {
+      pacer_(std::make_unique<TRepaintPacer>(this, [this] { TStacking::CameOnScreen(top_.get()); })),
+      shape_(std::make_unique<TWindowShape>()), drag_(std::make_unique<TWindowDrag>()) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -178,6 +181,17 @@ void TForm::SetSeeThrough() {
   client_->setAutoFillBackground(false);
   scroll_->viewport()->setAutoFillBackground(false);
 }
+
+void TForm::SetShape(const std::vector<TRect>& rects, const std::vector<TRect>& sharp) {
+  shape_->Apply(this, rects, sharp);
+}
+
+bool TForm::ShapesShowOnScreen() const { return WindowSystem().ShapesShowOnScreen(); }
+
+void TForm::BeginMove(TPoint global) { drag_->Press(windowHandle(), QPoint(global.x, global.y)); }
+void TForm::MoveTo(TPoint global) { drag_->Move(QPoint(global.x, global.y)); }
+void TForm::EndMove() { drag_->Release(); }
+bool TForm::Moving() const { return drag_->Following(); }
 
 void TForm::SetColor(TColor color) {
   color_ = color;

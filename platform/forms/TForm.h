@@ -23,6 +23,8 @@ class TFormMembers;
 class TFullScreenConfirmation;
 class TRepaintPacer;
 class TTopLevel;
+class TWindowDrag;
+class TWindowShape;
 
 enum class TWindowState { wsNormal, wsMaximized, wsMinimized };
 using enum TWindowState;
@@ -62,6 +64,12 @@ public:
   void SetBorderStyle(TBorderStyle style) override;
   void SetSeeThrough() override;
   TColor WindowColor() const override { return color_; }
+  void SetShape(const std::vector<TRect>& rects, const std::vector<TRect>& sharp) override;
+  bool ShapesShowOnScreen() const override;
+  void BeginMove(TPoint global) override;
+  void MoveTo(TPoint global) override;
+  void EndMove() override;
+  bool Moving() const override;
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state) { windowState_ = state; }
   TColor Color() const { return color_; }
@@ -155,4 +163,6 @@ private:
   std::unique_ptr<TFullScreenConfirmation> fullScreen_;
   std::unique_ptr<TBackdrop> backdrop_;
   std::unique_ptr<TRepaintPacer> pacer_;
+  std::unique_ptr<TWindowShape> shape_;
+  std::unique_ptr<TWindowDrag> drag_;
 };

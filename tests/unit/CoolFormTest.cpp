@@ -27,6 +27,12 @@ QRegion RegionOf(const std::vector<RegionRect>& rects) {
   return region;
 }
 
+QRegion RegionOf(const std::vector<TRect>& rects) {
+  QRegion region;
+  for (const TRect& r : rects) region += ToQRect(r);
+  return region;
+}
+
 class CardForm : public TForm {
 public:
   CardForm() : TForm(nullptr, "TCardForm", "card.form") {}
@@ -50,10 +56,10 @@ protected:
 TEST_F(CoolFormTest, RegionDataShapesTheWindow) {
   auto card = std::make_unique<TCoolForm>(nullptr);
   PlaceInForm(card)->SetMask2(BuildMask2(kCardRects));
-  EXPECT_EQ(card->Region(), RegionOf(kCardRects));
-  EXPECT_TRUE(card->Region().contains(QPoint(2, 0)));
-  EXPECT_FALSE(card->Region().contains(QPoint(4, 0)));
-  EXPECT_FALSE(card->Region().contains(QPoint(9, 1)));
+  EXPECT_EQ(RegionOf(card->Region()), RegionOf(kCardRects));
+  EXPECT_TRUE(RegionOf(card->Region()).contains(QPoint(2, 0)));
+  EXPECT_FALSE(RegionOf(card->Region()).contains(QPoint(4, 0)));
+  EXPECT_FALSE(RegionOf(card->Region()).contains(QPoint(9, 1)));
   EXPECT_EQ(form_.mask(), RegionOf(kCardRects));
 }
 
@@ -69,7 +75,7 @@ TEST_F(CoolFormTest, ZeroLengthMeansNoShape) {
   auto card = std::make_unique<TCoolForm>(nullptr);
   PlaceInForm(card)->SetMask2(BuildMask2(kCardRects));
   card->SetMask2(std::string(4, '\0'));
-  EXPECT_TRUE(card->Region().isEmpty());
+  EXPECT_TRUE(card->Region().empty());
   EXPECT_TRUE(form_.mask().isEmpty());
 }
 
@@ -139,15 +145,22 @@ TEST_F(CoolFormTest, MalformedRegionInADefinitionNamesTheLine) {
 class CoolFormDrag : public testing::Test {
 protected:
   void SetUp() override {
+    window_.BuildFrom("card.form", "object CardForm: TCardForm\n"
+                                   "  ClientWidth = 120\n"
+                                   "  ClientHeight = 80\n"
+                                   "  object CoolForm1: TCoolForm\n"
+                                   "    Width = 120\n"
+                                   "    Height = 80\n"
+                                   "  end\n"
+                                   "end\n");
+    card_ = window_.CoolForm1;
     window_.setGeometry(100, 100, 120, 80);
-    window_.Layer().Add(card_.get());
-    card_->SetBounds(0, 0, 120, 80);
     window_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
   }
 
-  LayerWindow window_;
-  std::unique_ptr<TCoolForm> card_ = std::make_unique<TCoolForm>(nullptr);
+  CardForm window_;
+  TCoolForm* card_ = nullptr;
   Mouse mouse_{window_};
 };
 
