@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/FirstFrame.h"
 
+#include "qt/AssetPages.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -71,6 +73,8 @@ void FirstFrameShown() {
   std::vector<std::function<void()>> work = std::move(held.work);
   held.work.clear();
   for (auto& w : work) w();
+  // What start-up left for the first frame has read every picture and font it needs.
+  if (!work.empty()) GiveBackAssetPages();
 }
 
 void ShowFirstFrameWhenExposed(QWindow* main) {
