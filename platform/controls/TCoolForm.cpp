@@ -129,12 +129,12 @@ void TCoolForm::Paint(TCanvas& canvas) {
     canvas.DrawPicture({0, 0}, picture_, PictureScale(), false);
     return;
   }
-  const QImage& image = picture_.At(PictureScale(), false);
-  // The cut-out carries its own device pixel ratio, so it is drawn as the picture it came from.
-  canvas.DrawPicture({0, 0}, CutOut(image, image.devicePixelRatio() > 1), PictureScale(), false);
+  const TPicture::TScaled drawn = picture_.At(PictureScale(), false);
+  // The cut-out has the scale of the bitmap it came from, so it is drawn as the picture it came from.
+  canvas.DrawPicture({0, 0}, CutOut(drawn.bitmap, drawn.scale > 1), PictureScale(), false);
 }
 
-const TPicture& TCoolForm::CutOut(const QImage& image, bool sharp) {
+const TPicture& TCoolForm::CutOut(const TBitmap32& image, bool sharp) {
   if (!cutOut_.Empty() && cutOutSharp_ == sharp) return cutOut_;
   // The shape in the picture's own pixels: the outline drawn at twice the size for the sharp one.
   QRegion shape;
@@ -142,17 +142,15 @@ const TPicture& TCoolForm::CutOut(const QImage& image, bool sharp) {
     for (const QRect& r : SharpRects()) shape += r;
   else
     for (const QRect& r : region_) shape += QRect(r.topLeft() * (sharp ? 2 : 1), r.size() * (sharp ? 2 : 1));
-  QImage cutOut(image.size(), QImage::Format_ARGB32_Premultiplied);
-  cutOut.fill(Qt::transparent);
-  QImage plain = image;
-  plain.setDevicePixelRatio(1);
-  {
-    QPainter painter(&cutOut);
-    painter.setClipRegion(shape);
-    painter.drawImage(QPoint(0, 0), plain);
-  }
-  cutOut.setDevicePixelRatio(image.devicePixelRatio());
-  cutOut_ = TPicture::FromImage(std::move(cutOut));
+  // Outside the shape the pixels stay clear, for what lies beneath the see-through window.
+  TBitmap32 cutOut(image.Width(), image.Height(), 0);
+  for (const QRect& r : shape.intersected(QRect(0, 0, image.Width(), image.Height())))
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const TPixel* from = image.Row(y) + r.left();
+      TPixel* to = cutOut.Row(y) + r.left();
+      for (int x = 0; x < r.width(); ++x) to[x] = from[x] | 0xFF000000u;
+    }
+  cutOut_ = TPicture::FromBitmap(std::move(cutOut), sharp ? 2 : 1);
   cutOutSharp_ = sharp;
   return cutOut_;
 }

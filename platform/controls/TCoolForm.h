@@ -45,7 +45,7 @@ private:
   void ApplyRegion();
   void ApplyNativeRegion(QWidget* top);
   const QList<QRect>& SharpRects();
-  const TPicture& CutOut(const QImage& image, bool sharp);
+  const TPicture& CutOut(const TBitmap32& image, bool sharp);
 
   TPicture picture_;
   QRegion region_;
