@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "win32/Resources.h"
 
+#include "backend/Assets.h"
 #include "win32/Wide.h"
 #include "win32/Win32Error.h"
 
@@ -33,6 +34,13 @@ std::optional<std::string_view> ResourceBytes(std::string_view name) {
   const void* bytes = loaded ? LockResource(loaded) : nullptr;
   if (!bytes) ThrowLastError("LoadResource(" + std::string(name) + ")");
   return std::string_view(static_cast<const char*>(bytes), SizeofResource(nullptr, found));
+}
+
+std::optional<TAssetBytes> ReadAsset(std::string_view file, std::size_t) {
+  // Windows maps the whole of the program's resources, so a head costs no more than the rest.
+  const std::optional<std::string_view> bytes = ResourceBytes(file);
+  if (!bytes) return std::nullopt;
+  return TAssetBytes{*bytes, {}};
 }
 
 std::vector<std::string> ResourceNames(std::string_view suffix) {
