@@ -130,7 +130,7 @@ void TCoolForm::Paint(TCanvas& canvas) {
     return;
   }
   const TPicture::TScaled drawn = picture_.At(PictureScale(), false);
-  // The cut-out has the scale of the bitmap it came from, so it is drawn as the picture it came from.
+  // The cut-out keeps the scale of the bitmap it is cut from, so it covers the same area.
   canvas.DrawPicture({0, 0}, CutOut(drawn.bitmap, drawn.scale > 1), PictureScale(), false);
 }
 

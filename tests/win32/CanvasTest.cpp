@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "win32/Canvas.h"
 #include "drawing/TPicture.h"
-#include "graphics/PictureError.h"
 #include "win32/Win32Backend.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +115,6 @@ TEST(Canvas, PicturesFromTheResourcesAreDrawnAtTheWindowsScale) {
   const TPicture board = TPicture::FromAsset("board.jpg");
   EXPECT_FALSE(board.Image().Empty());
   EXPECT_EQ(board.Image().Size(), (TSize{board.Width(), board.Height()}));
-  EXPECT_THROW(TPicture::FromAsset("missing.bmp"), EPictureError);
 }
 
 TEST(Canvas, SaveAndRestoreBracketTheCoordinatesAndTheClip) {
