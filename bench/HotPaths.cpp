@@ -56,7 +56,7 @@ BENCHMARK_CAPTURE(Bitmap, digits, "digits.bmp")->Unit(benchmark::kMicrosecond);
 
 void SeeThroughChecker(benchmark::State& state) {
   const QByteArray bytes = Asset("checker-blue.bmp");
-  for (auto _ : state) benchmark::DoNotOptimize(TPicture::FromImage(ToQImage(DecodeBmp(BytesOf(bytes)))).Transparent());
+  for (auto _ : state) benchmark::DoNotOptimize(TPicture::FromBitmap(DecodeBmp(BytesOf(bytes))).Transparent());
 }
 BENCHMARK(SeeThroughChecker)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,8 @@ add_compile_definitions(WINVER=0x0A00 _WIN32_WINNT=0x0A00 NOMINMAX WIN32_LEAN_AN
 # The neutral layer's folders that are free of Qt today, then the backend under them.
 add_subdirectory(platform/core)
 add_subdirectory(platform/graphics)
+# The pictures alone of the drawing folder.
+add_subdirectory(platform/drawing)
 add_subdirectory(platform/backend)
 add_subdirectory(platform/definitions)
 add_subdirectory(platform/components)

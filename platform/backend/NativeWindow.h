@@ -8,7 +8,7 @@
 // the layer takes are to join TBackend; nothing in the layer uses it yet. Nothing here names a
 // toolkit or a window system.
 
-#include "core/Bitmap.h"
+#include "backend/Canvas.h"
 #include "core/Geometry.h"
 #include "core/Types.h"
 
@@ -21,54 +21,11 @@
 #include <string_view>
 #include <vector>
 
-// A picture as the canvas reads it: 32 bits a pixel, 0xAARRGGBB as a native integer, rows top
-// to bottom, `stride` pixels apart. The canvas only borrows it for the call.
-struct TPixelsView {
-  int width = 0;
-  int height = 0;
-  int stride = 0;
-  const TPixel* pixels = nullptr;
-
-  static TPixelsView Of(const TBitmap32& bitmap) {
-    return {bitmap.Width(), bitmap.Height(), bitmap.Width(), bitmap.Data()};
-  }
-};
-
-// One of the embedded faces, by the family name the definitions give.
-struct TNativeFont {
-  std::string family;
-  int pixelHeight = 0;
-  bool bold = false;
-};
-
 // A monitor in device pixels, with the scale its owner chose (1.0 at 96 dots an inch).
 struct TMonitor {
   TRect bounds;
   double scale = 1.0;
   bool primary = false;
-};
-
-// Coordinates are the form's own (logical pixels); the canvas applies its window's scale.
-class TNativeCanvas {
-public:
-  virtual ~TNativeCanvas() = default;
-
-  // Draws a picture with its top-left corner at `at`. A picture made for twice the scale
-  // (`pictureScale` 2) covers half its size in logical pixels. With a see-through colour,
-  // pixels of exactly that colour (alpha ignored) leave what is below.
-  virtual void Blit(const TPixelsView& picture, TPoint at, int pictureScale, std::optional<TPixel> seeThrough) = 0;
-  virtual void Fill(const TRect& area, TColor colour) = 0;
-  // A bevel `width` pixels deep inside `area`: the top and left edges in `topLeft`, the bottom
-  // and right ones in `bottomRight`.
-  virtual void Bevel(const TRect& area, TColor topLeft, TColor bottomRight, int width) = 0;
-  virtual void Line(TPoint from, TPoint to, TColor colour) = 0;
-  // UTF-8 text with its cell's top-left corner at `at`, over `background` where one is given.
-  virtual void Text(std::string_view text, TPoint at, const TNativeFont& font, TColor colour,
-                    std::optional<TColor> background) = 0;
-  virtual TSize TextSize(std::string_view text, const TNativeFont& font) = 0;
-  // Antialiased shapes, as the round buttons and the splash's lettering need them.
-  virtual void Ellipse(const TRect& bounds, TColor colour) = 0;
-  virtual void Polygon(std::span<const TPoint> corners, TColor colour) = 0;
 };
 
 enum class TNativeMouseAction { Press, Move, Release };
@@ -90,7 +47,9 @@ struct TNativeMouseEvent {
 class TWindowClient {
 public:
   virtual ~TWindowClient() = default;
-  virtual void Paint(TNativeCanvas& canvas, const TRect& dirty) = 0;
+  // Draws `dirty` on a canvas in the form's coordinates (logical pixels), which applies the
+  // window's scale and scroll offset.
+  virtual void Paint(TCanvas& canvas, const TRect& dirty) = 0;
   virtual void Mouse(const TNativeMouseEvent& event) = 0;
   // The system asked to close the window (Alt+F4, the task bar).
   virtual void CloseRequested() = 0;

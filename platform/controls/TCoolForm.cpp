@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TCoolForm.h"
 
+#include "backend/Assets.h"
 #include "controls/ControlLayer.h"
 #include "controls/TWindowFrame.h"
 #include "graphics/RegionData.h"
-#include "qt/Convert.h"
 
-#include <QFile>
-#include <QPainter>
-#include <QRegion>
+#include <algorithm>
 
 TCoolForm::TCoolForm(TComponent* owner) : TControl(owner) {}
 
@@ -63,12 +61,13 @@ const std::vector<TRect>& TCoolForm::SharpRects() {
   const String& file = picture_.File();
   const size_t dot = file.rfind('.');
   if (file.empty() || dot == String::npos) return sharpRects_;
-  QFile f(AssetPath(file.substr(0, dot) + "@2x.mask2"));
-  if (!f.open(QIODevice::ReadOnly)) return sharpRects_;
   try {
-    if (const std::optional<RegionData> parsed = ParseMask2(BytesOf(f.readAll())))
+    const std::optional<TAssetBytes> asset = ReadAsset(file.substr(0, dot) + "@2x.mask2");
+    if (!asset) return sharpRects_;
+    if (const std::optional<RegionData> parsed = ParseMask2(asset->bytes))
       for (const RegionRect& r : parsed->rects) sharpRects_.push_back({r.left, r.top, r.right, r.bottom});
-  } catch (const ERegionError&) {
+  } catch (const Exception&) {
+    // Damaged, the finer outline is done without: the ordinary one still shapes the card.
     sharpRects_.clear();
   }
   return sharpRects_;
@@ -94,31 +93,32 @@ void TCoolForm::Paint(TCanvas& canvas) {
     canvas.DrawPicture({0, 0}, picture_, PictureScale(), false);
     return;
   }
-  const QImage& image = picture_.At(PictureScale(), false);
-  // The cut-out carries its own device pixel ratio, so it is drawn as the picture it came from.
-  canvas.DrawPicture({0, 0}, CutOut(image, image.devicePixelRatio() > 1), PictureScale(), false);
+  const TPicture::TScaled drawn = picture_.At(PictureScale(), false);
+  // The cut-out keeps the scale of the bitmap it is cut from, so it covers the same area.
+  canvas.DrawPicture({0, 0}, CutOut(drawn.bitmap, drawn.scale > 1), PictureScale(), false);
 }
 
-const TPicture& TCoolForm::CutOut(const QImage& image, bool sharp) {
+const TPicture& TCoolForm::CutOut(const TBitmap32& image, bool sharp) {
   if (!cutOut_.Empty() && cutOutSharp_ == sharp) return cutOut_;
   // The shape in the picture's own pixels: the outline drawn at twice the size for the sharp one.
-  QRegion shape;
+  std::vector<TRect> shape;
   const int k = sharp ? 2 : 1;
   if (sharp && !SharpRects().empty())
-    for (const TRect& r : SharpRects()) shape += ToQRect(r);
+    shape = SharpRects();
   else
-    for (const TRect& r : rects_) shape += QRect(r.left * k, r.top * k, r.Width() * k, r.Height() * k);
-  QImage cutOut(image.size(), QImage::Format_ARGB32_Premultiplied);
-  cutOut.fill(Qt::transparent);
-  QImage plain = image;
-  plain.setDevicePixelRatio(1);
-  {
-    QPainter painter(&cutOut);
-    painter.setClipRegion(shape);
-    painter.drawImage(QPoint(0, 0), plain);
+    for (const TRect& r : rects_) shape.push_back({r.left * k, r.top * k, r.right * k, r.bottom * k});
+  // Outside the shape the pixels stay clear, for what lies beneath the see-through window. A
+  // pixel inside two rectangles is copied twice, the same both times.
+  TBitmap32 cutOut(image.Width(), image.Height(), 0);
+  for (const TRect& r : shape) {
+    const int left = std::max(r.left, 0), right = std::min(r.right, image.Width());
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.Height()); ++y) {
+      const TPixel* from = image.Row(y);
+      TPixel* to = cutOut.Row(y);
+      for (int x = left; x < right; ++x) to[x] = from[x] | 0xFF000000u;
+    }
   }
-  cutOut.setDevicePixelRatio(image.devicePixelRatio());
-  cutOut_ = TPicture::FromImage(std::move(cutOut));
+  cutOut_ = TPicture::FromBitmap(std::move(cutOut), k);
   cutOutSharp_ = sharp;
   return cutOut_;
 }

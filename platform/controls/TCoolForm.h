@@ -4,8 +4,6 @@
 #include "controls/TControl.h"
 #include "drawing/TPicture.h"
 
-#include <QImage>
-
 #include <vector>
 
 // The picture that makes its window a shaped card. Placed in a window it takes the window's
@@ -46,7 +44,7 @@ private:
   void KeepAtCorner();
   void ApplyRegion();
   const std::vector<TRect>& SharpRects();
-  const TPicture& CutOut(const QImage& image, bool sharp);
+  const TPicture& CutOut(const TBitmap32& image, bool sharp);
 
   TPicture picture_;
   std::vector<TRect> rects_;

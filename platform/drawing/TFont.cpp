@@ -4,14 +4,14 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QResource>
 #include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <future>
 #include <iterator>
 #include <system_error>
 
-#include "drawing/TPicture.h"
+#include "backend/Assets.h"
+#include "core/Exception.h"
 
 namespace {
 // Reading the configuration and the caches of every font folder is the dearest part of a first
@@ -78,6 +78,8 @@ struct EmbeddedFace {
   bool bold;
   int stretch;
   bool installed = false;
+  // The toolkit keeps reading the face's bytes after it is installed.
+  TAssetBytes bytes = {};
 };
 
 // The faces the windows were designed with, each mapped to a free face of similar build.
@@ -95,11 +97,14 @@ void Install(EmbeddedFace& face) {
   face.installed = true;
   if (SystemFontsRead().valid()) SystemFontsRead().wait();
   // A face stored unpacked is read in place from the program's image, not copied.
-  const QResource resource(AssetPath(face.file));
-  const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
-                              ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
-                              : resource.uncompressedData();
-  QFontDatabase::addApplicationFontFromData(data);
+  std::optional<TAssetBytes> bytes;
+  try {
+    bytes = ReadAsset(face.file);
+  } catch (const Exception&) {}
+  if (!bytes) return;
+  face.bytes = *std::move(bytes);
+  QFontDatabase::addApplicationFontFromData(
+      QByteArray::fromRawData(face.bytes.bytes.data(), qsizetype(face.bytes.bytes.size())));
 }
 
 } // namespace

@@ -3,17 +3,23 @@
 
 #include "core/Bitmap.h"
 #include "core/Geometry.h"
+#include "core/Types.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Between the layer's own types and the toolkit's, for the code that stands on the toolkit.
+
+// Where an embedded asset lives among the program's resources, for what reads them through the
+// toolkit's files; the layer itself reads them with ReadAsset (backend/Assets.h).
+QString AssetPath(const String& file);
 
 inline std::string_view BytesOf(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
 

@@ -4,8 +4,8 @@
 #include "drawing/Bevel.h"
 #include "drawing/Colors.h"
 #include "drawing/TFont.h"
-#include "drawing/TPicture.h"
 #include "qt/Convert.h"
+#include "qt/PictureImage.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -51,14 +51,14 @@ TQtCanvas::TQtCanvas(QPainter& painter) : painter_(painter), systemFont_(painter
 void TQtCanvas::DrawPicture(TPoint at, const TPicture& picture, int scale, bool seeThrough) {
   if (picture.Empty()) return;
   // Decoded on the first paint; the see-through copy is made once and shared.
-  const QImage& drawn = picture.At(scale, seeThrough);
+  const QImage& drawn = QtImageAt(picture, scale, seeThrough);
   if (drawn.isNull()) return;
   painter_.drawImage(QPoint(at.x, at.y), drawn);
 }
 
 void TQtCanvas::DrawPicturePart(TPoint at, const TPicture& picture, int scale, bool seeThrough, const TRect& source) {
   if (picture.Empty()) return;
-  const QImage& drawn = picture.At(scale, seeThrough);
+  const QImage& drawn = QtImageAt(picture, scale, seeThrough);
   // The picture drawn at twice the size has twice the pixels for each logical one.
   const int k = int(drawn.devicePixelRatio());
   painter_.drawImage(QPoint(at.x, at.y), drawn,

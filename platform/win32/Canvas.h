@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "backend/NativeWindow.h"
+#include "backend/Canvas.h"
+#include "core/Bitmap.h"
+#include "core/Font.h"
 
 #include <windows.h>
+// The system's headers name their function for the character width in use DrawText, which is
+// the canvas's own operation here; the canvas calls the wide one by its name.
+#undef DrawText
 
+#include <cmath>
 #include <cstdint>
-#include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 // A 32-bit top-down DIB section that a window paints into before it copies it to the screen in
 // one piece; its pixels are 0xFFRRGGBB, so pictures are copied as they are.
@@ -37,32 +44,70 @@ private:
 // The 32-bit pixel of a colour, system colours resolved by the system.
 std::uint32_t PixelOf(TColor colour);
 
-// Draws in logical pixels, `scale` device pixels each, shifted by `origin` logical pixels (the
-// window's scroll offset). Pictures, fills and shapes are written into the pixels directly, so
-// they are exact; lines and text are GDI's.
-class GdiCanvas : public TNativeCanvas {
-public:
-  GdiCanvas(DibSurface& surface, int scale, TPoint origin = {});
-  ~GdiCanvas() override;
+// The GDI font for one of the layer's, `scale` device pixels to each of its own, its text turned
+// counter-clockwise by `escapement` tenths of a degree; the caller deletes it. Throws EWin32Error.
+HFONT NewGdiFont(const TFont& font, int scale = 1, int escapement = 0);
 
-  void Blit(const TPixelsView& picture, TPoint at, int pictureScale, std::optional<TPixel> seeThrough) override;
-  void Fill(const TRect& area, TColor colour) override;
-  void Bevel(const TRect& area, TColor topLeft, TColor bottomRight, int width) override;
-  void Line(TPoint from, TPoint to, TColor colour) override;
-  void Text(std::string_view text, TPoint at, const TNativeFont& font, TColor colour,
-            std::optional<TColor> background) override;
-  TSize TextSize(std::string_view text, const TNativeFont& font) override;
-  void Ellipse(const TRect& bounds, TColor colour) override;
-  void Polygon(std::span<const TPoint> corners, TColor colour) override;
+// The layer's canvas on a DIB section, in logical pixels, `scale` device pixels each, shifted by
+// `origin` logical pixels (the window's scroll offset). Pictures, fills and shapes are written
+// into the pixels directly, so they are exact; their smooth edges come from sampling each device
+// pixel sixteen times. Text is GDI's; it alone follows RotateAbout, as GDI turns a font's text:
+// pictures, fills and shapes take only the translation of the coordinates.
+class TGdiCanvas : public TCanvas {
+public:
+  TGdiCanvas(DibSurface& surface, int scale, TPoint origin = {});
+  ~TGdiCanvas() override;
+
+  void DrawPicture(TPoint at, const TPicture& picture, int scale, bool seeThrough) override;
+  void DrawPicturePart(TPoint at, const TPicture& picture, int scale, bool seeThrough, const TRect& source) override;
+  void FillRect(const TRect& rect, TColor color) override;
+  void FrameRect(const TRect& rect, TColor color) override;
+  void Frame3D(TRect& rect, TColor topLeft, TColor bottomRight, int width) override;
+  void Bevel(TRect& rect, TBevelCut cut, int width, TColor fill) override;
+  void DrawText(TPoint at, std::string_view text, const TFont& font, TColor color) override;
+  void DrawTextCentred(const TRect& area, std::string_view text, const TFont& font, TColor color) override;
+  void DrawCaption(const TRect& area, std::string_view text) override;
+  void SetSmooth(bool smooth) override;
+  void ShadeRing(const TRect& outer, int width, TColor topLeft, TColor bottomRight) override;
+  void FillButtonFace(const TRect& bounds, TColor face, bool shaded, bool down) override;
+  void StrokeEllipse(const TRect& bounds, TColor color) override;
+  void Save() override;
+  void Restore() override;
+  void Translate(int dx, int dy) override;
+  void RotateAbout(double x, double y, double degrees) override;
+  void ClipTo(const TRect& rect) override;
 
 private:
+  // x' = a x + c y + e, y' = b x + d y + f: from the coordinates drawn in to the form's.
+  struct Transform {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    Transform Then(const Transform& inner) const;
+  };
+  struct State {
+    Transform transform;
+    // In device pixels.
+    RECT clip{};
+  };
+
+  // The device pixel of a point in the coordinates drawn in, by their translation alone.
+  int DeviceX(double x) const { return int(std::lround((x + state_.transform.e - origin_.x) * scale_)); }
+  int DeviceY(double y) const { return int(std::lround((y + state_.transform.f - origin_.y) * scale_)); }
   void FillDevice(int left, int top, int right, int bottom, std::uint32_t pixel);
-  // Blends `pixel` over the device pixel by the share `coverage` of 16 samples inside a shape.
-  template <typename Inside> void Cover(int left, int top, int right, int bottom, std::uint32_t pixel, Inside inside);
-  HFONT Font(const TNativeFont& font);
+  void Blit(const TBitmap32& bitmap, int bitmapScale, TPoint at, const TRect& source);
+  // Blends the colour that `shade` gives each sample into the device pixels of the rectangle,
+  // by the share of the samples `inside` the shape: sixteen a pixel when smooth, one unsmooth.
+  template <typename Inside, typename Shade>
+  void Cover(double left, double top, double right, double bottom, Inside inside, Shade shade);
+  // A line of text at the point, or centred in the rectangle.
+  void Text(TPoint at, std::string_view text, const TFont& font, TColor color, const TRect* centredIn);
+  // Made for the window's scale, turned counter-clockwise by `escapement` tenths of a degree.
+  HFONT Font(const TFont& font, int escapement);
 
   DibSurface& surface_;
   int scale_ = 1;
   TPoint origin_;
-  std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
+  bool smooth_ = false;
+  State state_;
+  std::vector<State> saved_;
+  std::vector<std::tuple<TFont, int, HFONT>> fonts_;
 };

@@ -3,6 +3,7 @@
 
 #include "backend/Canvas.h"
 
+#include "win32/Canvas.h"
 #include "win32/Resources.h"
 #include "win32/Wide.h"
 #include "win32/Win32Error.h"
@@ -151,12 +152,13 @@ void Win32Backend::RunModal(const std::function<bool()>& done) {
 }
 
 TTextExtent Win32Backend::MeasureText(const TFont& font, std::string_view text) {
-  // A font's height means here what it means to GDI: negative for the characters alone,
-  // positive for the whole cell.
-  HFONT made =
-      CreateFontW(font.Height, 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL, (font.Style & fsItalic) != 0,
-                  (font.Style & fsUnderline) != 0, (font.Style & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                  CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, Widen(font.Name).c_str());
+  // Measured as the canvas draws it (win32/Canvas.h).
+  HFONT made = nullptr;
+  try {
+    made = NewGdiFont(font);
+  } catch (const EWin32Error&) {
+    return {};
+  }
   HDC dc = CreateCompatibleDC(nullptr);
   TTextExtent extent;
   if (made && dc) {

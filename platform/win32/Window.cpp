@@ -207,7 +207,7 @@ void Win32Window::Paint() {
   surface_.Resize(client.right, client.bottom);
   const int s = DeviceScale();
   {
-    GdiCanvas canvas(surface_, s, scroll_);
+    TGdiCanvas canvas(surface_, s, scroll_);
     const RECT& d = paint.rcPaint;
     const int left = d.left / s + scroll_.x, top = d.top / s + scroll_.y;
     client_.Paint(canvas, {left, top, (d.right + s - 1) / s + scroll_.x, (d.bottom + s - 1) / s + scroll_.y});

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TBmpAnimator.h"
+#include "qt/Convert.h"
 
 #include "Controls.h"
 #include "Polling.h"
@@ -115,7 +116,7 @@ TPicture SolidStrip() {
   for (int i = 0; i < 5; ++i)
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 10; ++x) strip.setPixelColor(x, i * 6 + y, kFrameColours[i]);
-  return TPicture::FromImage(strip);
+  return TPicture::FromBitmap(ToBitmap(strip));
 }
 
 TEST_F(BmpAnimatorTest, RepaintShowsTheCurrentFrameNotTheFirst) {
@@ -152,7 +153,7 @@ TEST_F(BmpAnimatorTest, HorizontalStripIsCutIntoColumns) {
   QImage strip(30, 4, QImage::Format_RGB32);
   for (int x = 0; x < 30; ++x)
     for (int y = 0; y < 4; ++y) strip.setPixelColor(x, y, kFrameColours[x / 10]);
-  animator_.SetBitmap(TPicture::FromImage(strip));
+  animator_.SetBitmap(TPicture::FromBitmap(ToBitmap(strip)));
   animator_.SetNumFrames(3);
   animator_.SetOrientation(toHorizontal);
   animator_.SetMax(2);

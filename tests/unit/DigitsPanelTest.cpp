@@ -4,6 +4,7 @@
 #include "Polling.h"
 
 #include "controls/TDigitsPanel.h"
+#include "qt/Convert.h"
 
 #include "Controls.h"
 
@@ -25,7 +26,7 @@ TPicture Strip() {
   QImage strip(11 * kCellW, kCellH, QImage::Format_RGB32);
   QPainter p(&strip);
   for (int cell = 0; cell < 11; ++cell) p.fillRect(cell * kCellW, 0, kCellW, kCellH, QColor(CellColour(cell)));
-  return TPicture::FromImage(strip);
+  return TPicture::FromBitmap(ToBitmap(strip));
 }
 
 struct Panel {

@@ -4,6 +4,7 @@
 #include "Controls.h"
 
 #include "drawing/TFont.h"
+#include "qt/PictureImage.h"
 
 #include <QScreen>
 #include <QScrollBar>
@@ -102,7 +103,7 @@ TEST_F(BoardWindow, ShowsBlackBeyondTheBoard) {
 
 TEST_F(BoardWindow, ShowsTheBoardThroughTheCheckersCorners) {
   const QImage board = RenderBoard();
-  const QImage picture = Form1->Image1->Picture().Image().convertToFormat(QImage::Format_RGB32);
+  const QImage picture = QtImageAt(Form1->Image1->Picture(), 1, false).convertToFormat(QImage::Format_RGB32);
   for (TImage* checker : {Form1->Image2, Form1->Image17}) {
     const QRect r = Geometry(*checker);
     for (QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
@@ -138,14 +139,14 @@ TEST_F(BoardWindow, DrawsTheDiceInLimeWithoutABackground) {
     for (int x = die.left(); x <= die.right(); ++x)
       if (board.pixel(x, y) == qRgb(0, 255, 0)) ++lime;
   EXPECT_GT(lime, 200) << "the digit is drawn in lime";
-  const QImage picture = Form1->Image1->Picture().Image().convertToFormat(QImage::Format_RGB32);
+  const QImage picture = QtImageAt(Form1->Image1->Picture(), 1, false).convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(board.pixel(die.topLeft() + QPoint(1, 1)), picture.pixel(die.topLeft() + QPoint(1 - 5, 1)))
       << "the board shows around the digit";
 }
 
 TEST_F(BoardWindow, DrawsTheFlatButtonFrameOnlyUnderTheCursor) {
   TSpeedButton* button = Form1->SpeedButton1;
-  const QImage picture = Form1->Image1->Picture().Image().convertToFormat(QImage::Format_RGB32);
+  const QImage picture = QtImageAt(Form1->Image1->Picture(), 1, false).convertToFormat(QImage::Format_RGB32);
   const QPoint corner = Geometry(*button).topLeft();
   EXPECT_FALSE(button->Hot());
   EXPECT_EQ(RenderBoard().pixel(corner), picture.pixel(corner - QPoint(5, 0)));

@@ -6,6 +6,7 @@
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
 #include "qt/Convert.h"
+#include "qt/PictureImage.h"
 
 #include <QDirIterator>
 #include <QResource>
@@ -25,7 +26,7 @@ TEST(PictureLoading, EveryShippedPictureHasTheSizeAndPixelsOfItsFile) {
     const QImage expected = ToQImage(file.ends_with(".jpg") ? DecodeJpeg(BytesOf(bytes)) : DecodeBmp(BytesOf(bytes)));
     const TPicture picture = TPicture::FromAsset(file);
     EXPECT_EQ(QSize(picture.Width(), picture.Height()), expected.size());
-    EXPECT_EQ(picture.Image(), expected);
+    EXPECT_EQ(QtImageAt(picture, 1, false), expected);
     ++pictures;
   }
   // The resources hold the bitmaps packed, so the header of a packed picture was read above.

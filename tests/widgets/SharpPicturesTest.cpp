@@ -2,6 +2,7 @@
 // High-density screens get the pictures drawn at twice the size; ordinary ones never see them.
 
 #include "drawing/TPicture.h"
+#include "qt/PictureImage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ TEST(SharpPictures, OnlyAScreenOfRatioOneAndAHalfOrMoreGetsTheTwiceSizePicture) 
   EXPECT_EQ(checker.Sharp(1.25, false), nullptr);
   for (const bool transparent : {false, true}) {
     SCOPED_TRACE(transparent ? "transparent" : "opaque");
-    const QImage* sharp = checker.Sharp(1.5, transparent);
+    const QImage* sharp = &QtImageAt(checker, TPicture::ScaleFor(1.5), transparent);
     ASSERT_NE(sharp, nullptr);
     EXPECT_EQ(sharp->size(), QSize(128, 124));
     // Drawn at its device pixel ratio, it covers the checker's own 64 x 62.
@@ -24,7 +25,7 @@ TEST(SharpPictures, OnlyAScreenOfRatioOneAndAHalfOrMoreGetsTheTwiceSizePicture) 
 }
 
 TEST(SharpPictures, APictureWithoutATwiceSizeFileHasNone) {
-  const TPicture made = TPicture::FromImage(QImage(8, 8, QImage::Format_RGB32));
+  const TPicture made = TPicture::FromBitmap(TBitmap32(8, 8));
   EXPECT_EQ(made.Sharp(2.0, false), nullptr);
   EXPECT_EQ(TPicture().Sharp(2.0, true), nullptr);
 }

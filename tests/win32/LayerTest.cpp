@@ -9,6 +9,8 @@
 #include "core/Dispatch.h"
 #include "core/Exception.h"
 #include "win32/Win32MessageBox.h"
+// After the layer's headers, as the system's headers must come.
+#include "MenusOnScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -100,20 +102,6 @@ TEST(Layer, AFailingTimerOpensOneBoxThatCountsTheRest) {
   RunUntil([&] { return !Boxes().hwnd; });
 }
 
-HWND MenuOnScreen() {
-  HWND menu = nullptr;
-  EnumWindows(
-      [](HWND hwnd, LPARAM param) {
-        wchar_t type[16] = {};
-        GetClassNameW(hwnd, type, 16);
-        if (std::wcscmp(type, L"#32768") != 0 || !IsWindowVisible(hwnd)) return TRUE;
-        *reinterpret_cast<HWND*>(param) = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&menu));
-  return menu;
-}
-
 struct Menu {
   TPopupMenu menu{nullptr};
   TMenuItem* items[3];
@@ -139,10 +127,7 @@ TEST(Layer, APopupMenusItemIsClickedFromTheLoop) {
     if (!menu || pressed) return;
     pressed = true;
     // Down twice passes the separator to the second command.
-    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
-      PostMessageW(menu, WM_KEYDOWN, key, 0);
-      PostMessageW(menu, WM_KEYUP, key, 0);
-    }
+    PressKeys(menu, {VK_DOWN, VK_DOWN, VK_RETURN});
   });
   keys->Start(50);
   RunUntil([&] { return !m.clicked.empty(); });

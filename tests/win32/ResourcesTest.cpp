@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "win32/Resources.h"
-#include "win32/Win32Error.h"
+#include "drawing/TPicture.h"
+#include "graphics/PictureError.h"
 
 #include <gtest/gtest.h>
 
@@ -37,50 +38,50 @@ TEST(Resources, NamesAreFoundWhateverTheirCase) {
   EXPECT_EQ(ResourceNames(".form"), (std::vector<std::string>{"UNIT1.FORM", "UNIT2.FORM", "UNIT3.FORM"}));
 }
 
-// The two depths the assets use, each against its own pixels as the file stores them.
+// The pictures decode the program's resources with the layer's codec: the two depths the assets
+// use, each against its own pixels as the file stores them.
 TEST(Pictures, BitmapsDecodeToTheirOwnPixels) {
-  const Win32Picture splash = LoadPicture("splash.bmp");
-  ASSERT_EQ(splash.width, 500);
-  ASSERT_EQ(splash.height, 450);
+  const TBitmap32& splash = TPicture::FromAsset("splash.bmp").Image();
+  ASSERT_EQ(splash.Size(), (TSize{500, 450}));
   const std::string_view file = *ResourceBytes("splash.bmp");
   const auto* rows = reinterpret_cast<const unsigned char*>(file.data() + 54);
   // The file's first row is the picture's bottom one, blue first.
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{499, 449}, std::pair{250, 17}, std::pair{3, 448}}) {
     const unsigned char* p = rows + (449 - y) * 1500 + x * 3;
-    EXPECT_EQ(splash.pixels[size_t(y) * 500 + x], 0xFF000000u | p[2] << 16 | p[1] << 8 | p[0]) << x << "," << y;
+    EXPECT_EQ(splash.At(x, y), 0xFF000000u | p[2] << 16 | p[1] << 8 | p[0]) << x << "," << y;
   }
 
-  const Win32Picture digits = LoadPicture("digits.bmp");
-  ASSERT_EQ(digits.width, 154);
-  ASSERT_EQ(digits.height, 19);
+  const TBitmap32& digits = TPicture::FromAsset("digits.bmp").Image();
+  ASSERT_EQ(digits.Size(), (TSize{154, 19}));
   // A 16-colour picture has no colour but those of its palette.
   const std::string_view digitsFile = *ResourceBytes("digits.bmp");
   const auto* palette = reinterpret_cast<const unsigned char*>(digitsFile.data() + 54);
-  for (const std::uint32_t pixel : digits.pixels) {
-    bool found = false;
-    for (int i = 0; i < 16 && !found; ++i)
-      found = pixel == (0xFF000000u | palette[4 * i + 2] << 16 | palette[4 * i + 1] << 8 | palette[4 * i]);
-    ASSERT_TRUE(found) << std::hex << pixel;
-  }
+  for (int y = 0; y < digits.Height(); ++y)
+    for (int x = 0; x < digits.Width(); ++x) {
+      bool found = false;
+      for (int i = 0; i < 16 && !found; ++i)
+        found = digits.At(x, y) == (0xFF000000u | palette[4 * i + 2] << 16 | palette[4 * i + 1] << 8 | palette[4 * i]);
+      ASSERT_TRUE(found) << std::hex << digits.At(x, y);
+    }
 }
 
+// A JPEG is read as the bitmap the build decoded it into, its size at load and its pixels on
+// first draw; the twice-size one beside it likewise.
 TEST(Pictures, JpegsAreDecodedWhileBuilding) {
   EXPECT_FALSE(ResourceBytes("board.jpg").has_value());
-  const Win32Picture board = LoadPicture("board.jpg");
-  EXPECT_EQ(board.width, 1024);
-  EXPECT_EQ(board.height, 780);
-  const Win32Picture large = LoadPicture("board@2x.jpg");
-  EXPECT_EQ(large.width, 2048);
-  EXPECT_EQ(large.height, 1560);
+  const TPicture board = TPicture::FromAsset("board.jpg");
+  EXPECT_EQ(board.Width(), 1024);
+  EXPECT_EQ(board.Height(), 780);
+  EXPECT_EQ(board.Image().Size(), (TSize{1024, 780}));
+  const TBitmap32* large = board.Sharp(2.0, false);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(large->Size(), (TSize{2048, 1560}));
 }
 
-TEST(Pictures, BytesThatAreNoBitmapAreRefused) {
-  for (const std::string& bytes :
-       {std::string(), std::string("BM"), std::string(60, 'x'), std::string(*ResourceBytes("Unit1.form"))})
-    EXPECT_THROW(DecodeBitmap(bytes), EWin32Error);
-  const std::string truncated(ResourceBytes("splash.bmp")->substr(0, 54 + 1500 * 10));
-  EXPECT_THROW(DecodeBitmap(truncated), EWin32Error);
-  EXPECT_THROW(LoadPicture("missing.bmp"), EWin32Error);
+TEST(Pictures, AMissingPictureIsRefusedAtLoad) {
+  EXPECT_THROW(TPicture::FromAsset("missing.bmp"), EPictureError);
+  EXPECT_THROW(TPicture::FromAsset("missing.jpg"), EPictureError);
+  EXPECT_THROW(TPicture::FromAsset("Unit1.form"), EPictureError);
 }
 
 } // namespace

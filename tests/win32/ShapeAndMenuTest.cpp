@@ -3,6 +3,8 @@
 #include "win32/Resources.h"
 #include "win32/Win32Backend.h"
 #include "win32/Window.h"
+// After the layer's headers, as the system's headers must come.
+#include "MenusOnScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@ namespace {
 
 class Client : public TWindowClient {
 public:
-  void Paint(TNativeCanvas& canvas, const TRect& dirty) override { canvas.Fill(dirty, clWhite); }
+  void Paint(TCanvas& canvas, const TRect& dirty) override { canvas.FillRect(dirty, clWhite); }
   void Mouse(const TNativeMouseEvent&) override {}
   void CloseRequested() override {}
   void ScaleChanged(double) override {}
@@ -96,38 +98,6 @@ TEST(Shape, AWindowTakesTheRegionAndGivesItBack) {
 
 // The menu's own loop runs the backend's timers, which read the menu on the screen and choose
 // from it as a player would.
-HWND MenuOnScreen() {
-  HWND menu = nullptr;
-  EnumWindows(
-      [](HWND hwnd, LPARAM param) {
-        wchar_t type[16] = {};
-        GetClassNameW(hwnd, type, 16);
-        if (std::wcscmp(type, L"#32768") != 0 || !IsWindowVisible(hwnd)) return TRUE;
-        *reinterpret_cast<HWND*>(param) = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&menu));
-  return menu;
-}
-
-std::vector<std::wstring> MenuTexts(HWND menu) {
-  std::vector<std::wstring> shown;
-  HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, 0x01E1 /* MN_GETHMENU */, 0, 0));
-  for (int i = 0; i < GetMenuItemCount(items); ++i) {
-    wchar_t text[64] = {};
-    GetMenuStringW(items, UINT(i), text, 64, MF_BYPOSITION);
-    shown.push_back(text);
-  }
-  return shown;
-}
-
-void PressKeys(HWND menu, const std::vector<WPARAM>& keys) {
-  for (WPARAM key : keys) {
-    PostMessageW(menu, WM_KEYDOWN, key, 0);
-    PostMessageW(menu, WM_KEYUP, key, 0);
-  }
-}
-
 void SendButton(DWORD flags) {
   INPUT input{};
   input.type = INPUT_MOUSE;

@@ -6,7 +6,7 @@
 // Runs until closed or until the given number of seconds has passed. Prints "shown" once every
 // window has painted its first frame.
 // Usage: win32_splash_demo.exe [SECONDS] [splash|board]
-#include "win32/Resources.h"
+#include "drawing/TPicture.h"
 #include "win32/Win32Backend.h"
 
 #include <windows.h>
@@ -20,10 +20,10 @@ namespace {
 class Picture : public TWindowClient {
 public:
   Picture(Win32Backend& backend, const char* name, TPoint at, int* painted)
-      : backend_(backend), picture_(LoadPicture(name)), at_(at), painted_(painted) {}
-  void Paint(TNativeCanvas& canvas, const TRect& dirty) override {
-    canvas.Fill(dirty, clWindowFrame);
-    canvas.Blit({picture_.width, picture_.height, picture_.width, picture_.pixels.data()}, at_, 1, std::nullopt);
+      : backend_(backend), picture_(TPicture::FromAsset(name)), at_(at), painted_(painted) {}
+  void Paint(TCanvas& canvas, const TRect& dirty) override {
+    canvas.FillRect(dirty, clWindowFrame);
+    canvas.DrawPicture(at_, picture_, 1, false);
     if (!reported_) {
       reported_ = true;
       if (--*painted_ == 0)
@@ -39,7 +39,7 @@ public:
 
 private:
   Win32Backend& backend_;
-  Win32Picture picture_;
+  TPicture picture_;
   TPoint at_;
   int* painted_;
   bool reported_ = false;

@@ -7,7 +7,7 @@ namespace {
 
 class Client : public TWindowClient {
 public:
-  void Paint(TNativeCanvas&, const TRect&) override { ++paints; }
+  void Paint(TCanvas&, const TRect&) override { ++paints; }
   void Mouse(const TNativeMouseEvent&) override {}
   void CloseRequested() override { ++closes; }
   void ScaleChanged(double) override {}

@@ -1,5 +1,6 @@
 """The Windows demo under wine, on Xvfb with openbox: the program's pictures from its resources,
-read back from the screen pixel for pixel against the files they were made from.
+drawn as the controls draw them (the layer's pictures on the backend's canvas), read back from
+the screen pixel for pixel against the files they were made from.
 
   splash: the splash picture full screen over the splash's black;
   board:  the board's picture over black, the JPEG as the build decoded it (the host-side test
