@@ -2,7 +2,7 @@
 #include "application/TApplication.h"
 
 #include "application/ErrorBox.h"
-#include "drawing/TFont.h"
+#include "qt/Fonts.h"
 #include "drawing/TPicture.h"
 #include "forms/TForm.h"
 #include "qt/Display.h"

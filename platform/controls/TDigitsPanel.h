@@ -3,7 +3,6 @@
 
 #include "controls/TControl.h"
 #include "controls/TServerTile.h"
-#include "drawing/Bevel.h"
 #include "drawing/TPicture.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "controls/TControl.h"
-#include "drawing/TFont.h"
+#include "core/Font.h"
 
 enum class TGaugeKind { gkHorizontalBar, gkVerticalBar };
 using enum TGaugeKind;

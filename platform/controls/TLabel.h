@@ -2,7 +2,7 @@
 #pragma once
 
 #include "controls/TControl.h"
-#include "drawing/TFont.h"
+#include "core/Font.h"
 
 // A line of text. Sized to its caption unless told otherwise; transparent, only the text is
 // drawn; opaque, the window's colour (or its own) fills the rectangle behind the text.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "controls/TControl.h"
-#include "drawing/TFont.h"
+#include "core/Font.h"
 #include "drawing/TPicture.h"
 
 enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };

@@ -6,7 +6,7 @@
 #include "core/Dispatch.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionLoader.h"
-#include "drawing/Colors.h"
+#include "qt/Colors.h"
 #include "drawing/TPicture.h"
 #include "forms/Kinds.h"
 #include "qt/Backdrop.h"

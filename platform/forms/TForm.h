@@ -5,7 +5,7 @@
 #include "core/TComponent.h"
 #include "core/Types.h"
 #include "definitions/PropertyTable.h"
-#include "drawing/TFont.h"
+#include "qt/Fonts.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/QtCanvas.h"
 
-#include "drawing/Bevel.h"
-#include "drawing/Colors.h"
-#include "drawing/TFont.h"
+#include "qt/Bevel.h"
+#include "qt/Colors.h"
+#include "qt/Fonts.h"
 #include "qt/Convert.h"
 #include "qt/PictureImage.h"
 

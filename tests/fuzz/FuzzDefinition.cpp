@@ -6,7 +6,7 @@
 #include "board/Unit1.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionTree.h"
-#include "drawing/TFont.h"
+#include "qt/Fonts.h"
 #include "drawing/TPicture.h"
 #include "qt/FirstFrame.h"
 #include "splash/Unit2.h"

@@ -17,9 +17,9 @@ import re
 import sys
 import tempfile
 
-NEUTRAL = ["core", "graphics", "system", "definitions", "backend", "components"]
+NEUTRAL = ["core", "graphics", "system", "definitions", "backend", "components", "drawing", "controls"]
 # Files neutral already in folders that are not yet.
-NEUTRAL_FILES = ["drawing/TPicture.h", "drawing/TPicture.cpp"]
+NEUTRAL_FILES = []
 BACKENDS = ["qt", "win32"]
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
 
@@ -33,11 +33,11 @@ COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.DOTALL)
 STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
 
 
-def faults(root):
+def faults(root, neutral, neutral_files):
     """Every fault of the neutral folders and files under root, as 'file: what' lines."""
     found = []
-    paths = [path for folder in NEUTRAL for path in sorted((root / folder).rglob("*"))]
-    paths += [root / name for name in NEUTRAL_FILES]
+    paths = [path for folder in neutral for path in sorted((root / folder).rglob("*"))]
+    paths += [root / name for name in neutral_files]
     for path in paths:
         if path.suffix not in SOURCES or not path.is_file():
             continue
@@ -48,7 +48,7 @@ def faults(root):
                 found.append(f"{name}: includes <{header}>")
         for target in LOCAL_INCLUDE.findall(text):
             head = target.split("/", 1)[0]
-            if "/" in target and (root / head).is_dir() and head not in NEUTRAL and target not in NEUTRAL_FILES:
+            if "/" in target and (root / head).is_dir() and head not in neutral and target not in neutral_files:
                 found.append(f"{name}: includes \"{target}\" from {head}/, which is not neutral")
         code = STRING.sub('""', COMMENT.sub("", INCLUDE_LINE.sub("", text)))
         for match in sorted(set(QT_NAME.findall(code))):
@@ -70,7 +70,8 @@ def self_check():
         (root / "drawing" / "TPicture.h").write_text('#include <QImage>\n')
         (root / "drawing" / "TFont.h").write_text('#include <QFont>\n')
         (root / "qt" / "Backend.cpp").write_text('#include <QImage>\n#include <xcb/xcb.h>\n')
-        got = faults(root)
+        # The sample's own split: two neutral folders and one neutral file in a folder that is not.
+        got = faults(root, ["core", "graphics"], ["drawing/TPicture.h"])
         want = ["graphics/Class.cpp: names QByteArray", "graphics/Toolkit.cpp: includes <QImage>",
                 "graphics/Upward.h: includes \"controls/TImage.h\" from controls/, which is not neutral",
                 "drawing/TPicture.h: includes <QImage>"]
@@ -82,10 +83,10 @@ def self_check():
 def main():
     self_check()
     root = pathlib.Path(sys.argv[1])
-    found = faults(root)
+    found = faults(root, NEUTRAL, NEUTRAL_FILES)
     pending = sorted(p.name for p in root.iterdir() if p.is_dir() and p.name not in NEUTRAL + BACKENDS)
     print("neutral:", ", ".join(NEUTRAL))
-    print("not neutral yet:", ", ".join(pending) or "none", "(neutral files in them:", ", ".join(NEUTRAL_FILES) + ")")
+    print("not neutral yet:", ", ".join(pending) or "none", "(neutral files in them:", ", ".join(NEUTRAL_FILES) or "none", ")")
     for line in found:
         print(line)
     if found:

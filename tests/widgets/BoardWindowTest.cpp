@@ -3,7 +3,7 @@
 
 #include "Controls.h"
 
-#include "drawing/TFont.h"
+#include "qt/Fonts.h"
 #include "qt/PictureImage.h"
 
 #include <QScreen>

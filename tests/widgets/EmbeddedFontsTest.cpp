@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestApplication.h"
 
-#include "drawing/TFont.h"
+#include "qt/Fonts.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "drawing/TFont.h"
+#include "qt/Fonts.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "drawing/Bevel.h"
+#include "qt/Bevel.h"
 
-#include "drawing/Colors.h"
+#include "qt/Colors.h"
 
 void DrawFrame3D(QPainter& painter, QRect& rect, const QColor& topLeft, const QColor& bottomRight, int width) {
   for (int i = 0; i < width && rect.width() > 0 && rect.height() > 0; ++i) {

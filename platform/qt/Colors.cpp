@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "drawing/Colors.h"
+#include "qt/Colors.h"
 
 QColor ToQColor(TColor color) {
   if (color & clSystemColor) {
