@@ -9,14 +9,15 @@ add_compile_options(-Wall -Wextra -municode)
 # Windows 10's API (per-monitor scales); no min and max macros; the wide-character functions.
 add_compile_definitions(WINVER=0x0A00 _WIN32_WINNT=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
 
-# The neutral layer's folders that are free of Qt today, then the backend under them.
+# The neutral layer's folders, the controls among them, then the backend under them.
 add_subdirectory(platform/core)
 add_subdirectory(platform/graphics)
-# The pictures alone of the drawing folder.
 add_subdirectory(platform/drawing)
 add_subdirectory(platform/backend)
 add_subdirectory(platform/definitions)
 add_subdirectory(platform/components)
+add_subdirectory(platform/system)
+add_subdirectory(platform/controls)
 add_subdirectory(platform/win32)
 # The error box alone of the application folder: the rest still stands on Qt.
 add_library(tabula_error_box STATIC platform/application/ErrorBox.cpp platform/application/ErrorBox.h)
