@@ -4,9 +4,9 @@
 // on screen, from the event to the repaint of what it changed.
 // Run: build/bench/hot_paths   (any Google Benchmark flag, e.g. --benchmark_filter=Drag)
 #include "about/Unit3.h"
-#include "qt/ControlSurface.h"
 #include "application/TApplication.h"
 #include "board/Unit1.h"
+#include "qt/ControlSurface.h"
 #include "splash/Unit2.h"
 
 #include "drawing/TPicture.h"

@@ -2,11 +2,11 @@
 #include "application/TApplication.h"
 
 #include "application/ErrorBox.h"
-#include "qt/Fonts.h"
 #include "drawing/TPicture.h"
 #include "forms/TForm.h"
 #include "qt/Display.h"
 #include "qt/FirstFrame.h"
+#include "qt/Fonts.h"
 #include "qt/WindowSystem.h"
 
 #include <QApplication>

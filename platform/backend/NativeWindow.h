@@ -34,7 +34,7 @@ struct TNativeMouseEvent {
   TNativeMouseAction action = TNativeMouseAction::Move;
   TMouseButton button = mbLeft;
   TShiftState shift = 0;
-  TPoint at; // in the form's client coordinates
+  TPoint at;     // in the form's client coordinates
   TPoint global; // on the screen
   // A finger on the screen, as the system turned it into the mouse's messages.
   bool fromFinger = false;

@@ -16,7 +16,6 @@ constexpr TShiftState kButtons = ssLeft | ssRight | ssMiddle;
 
 } // namespace
 
-
 TControlLayer::~TControlLayer() {
   for (TControl* control : controls_) control->Attach(nullptr);
 }

@@ -99,7 +99,8 @@ void TControl::Invalidate(const TRect& area) {
   const TRect inside{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, Width()),
                      std::min(area.bottom, Height())};
   if (inside.Empty()) return;
-  layer_->Surface().Invalidate({inside.left + Left(), inside.top + Top(), inside.right + Left(), inside.bottom + Top()});
+  layer_->Surface().Invalidate(
+      {inside.left + Left(), inside.top + Top(), inside.right + Left(), inside.bottom + Top()});
 }
 
 void TControl::Repaint() {
@@ -129,7 +130,8 @@ void TControl::Pointer(const TNativeMouseEvent& event, TPoint at) {
   switch (event.action) {
   case TNativeMouseAction::Press:
     if (event.button == mbLeft) pressed_ = HitTest(at.x, at.y);
-    if (popupMenu_) hold_.Press(event.button == mbLeft && event.fromFinger, event.global, [this](TPoint p) { Held(p); });
+    if (popupMenu_)
+      hold_.Press(event.button == mbLeft && event.fromFinger, event.global, [this](TPoint p) { Held(p); });
     MouseDown(event.button, event.shift, at.x, at.y);
     CallHandler(OnMouseDown, this, event.button, event.shift, at.x, at.y);
     break;

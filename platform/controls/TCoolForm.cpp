@@ -52,7 +52,9 @@ void TCoolForm::KeepAtCorner() {
 
 void TCoolForm::ApplyRegion() {
   // Until it is placed in a window there is nothing to shape.
-  if (TWindowFrame* frame = Frame()) frame->SetShape(hasRegion_ ? rects_ : std::vector<TRect>{}, SharpRects());
+  if (TWindowFrame* frame = Frame())
+    frame->SetShape(hasRegion_ ? rects_ : std::vector<TRect>{},
+                    [this]() -> const std::vector<TRect>& { return SharpRects(); });
 }
 
 const std::vector<TRect>& TCoolForm::SharpRects() {

@@ -12,7 +12,8 @@ constexpr int kMaxLength = 9;
 } // namespace
 
 TDigitsPanel::TDigitsPanel(TComponent* owner)
-    : TControl(owner), tile_(std::make_unique<TServerTile>(this, [this](TCanvas& canvas, int scale) { PaintAt(canvas, scale); })) {
+    : TControl(owner),
+      tile_(std::make_unique<TServerTile>(this, [this](TCanvas& canvas, int scale) { PaintAt(canvas, scale); })) {
   SetColor(clBlack);
   Resize();
 }

@@ -3,7 +3,6 @@
 
 #include "backend/Backend.h"
 
-
 TLabel::TLabel(TComponent* owner) : TControl(owner) { SetSize(65, 13); }
 
 void TLabel::SetCaption(const String& caption) {

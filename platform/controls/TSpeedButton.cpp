@@ -3,7 +3,6 @@
 
 #include "backend/Backend.h"
 
-
 TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner) { SetSize(23, 22); }
 
 void TSpeedButton::SetCaption(const String& caption) {

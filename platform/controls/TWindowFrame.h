@@ -4,7 +4,10 @@
 #include "core/Geometry.h"
 #include "core/Types.h"
 
+#include <functional>
 #include <vector>
+
+using TSharpOutline = std::function<const std::vector<TRect>&()>;
 
 // The frame of the window a control is placed in, as a control may change it. The window class
 // implements it, so that the controls need not know the windows.
@@ -18,10 +21,10 @@ public:
   // The colour the window fills what its controls leave uncovered with.
   virtual TColor WindowColor() const = 0;
   // Only the rectangles, in the window's logical pixels, are drawn and take the pointer; none
-  // give the whole rectangle back. `sharp`, where not empty, is the same outline drawn at twice
-  // the size, for screens that show the pictures drawn so. Asked again whenever the window may
-  // have come on screen or moved to another screen.
-  virtual void SetShape(const std::vector<TRect>& rects, const std::vector<TRect>& sharp) = 0;
+  // give the whole rectangle back. `sharp` gives, where not empty, the same outline drawn at twice
+  // the size, for screens that show the pictures drawn so; it is asked only on such a screen.
+  // Shaped again whenever the window may have come on screen or moved to another screen.
+  virtual void SetShape(const std::vector<TRect>& rects, const TSharpOutline& sharp) = 0;
   // Whether a shape shows on screen as holes; where it does not, a shaped window must be
   // see-through instead.
   virtual bool ShapesShowOnScreen() const = 0;

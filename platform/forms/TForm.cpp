@@ -6,10 +6,10 @@
 #include "core/Dispatch.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionLoader.h"
-#include "qt/Colors.h"
 #include "drawing/TPicture.h"
 #include "forms/Kinds.h"
 #include "qt/Backdrop.h"
+#include "qt/Colors.h"
 #include "qt/ControlSurface.h"
 #include "qt/Convert.h"
 #include "qt/FullScreen.h"
@@ -182,9 +182,7 @@ void TForm::SetSeeThrough() {
   scroll_->viewport()->setAutoFillBackground(false);
 }
 
-void TForm::SetShape(const std::vector<TRect>& rects, const std::vector<TRect>& sharp) {
-  shape_->Apply(this, rects, sharp);
-}
+void TForm::SetShape(const std::vector<TRect>& rects, const TSharpOutline& sharp) { shape_->Apply(this, rects, sharp); }
 
 bool TForm::ShapesShowOnScreen() const { return WindowSystem().ShapesShowOnScreen(); }
 

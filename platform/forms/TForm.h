@@ -64,7 +64,7 @@ public:
   void SetBorderStyle(TBorderStyle style) override;
   void SetSeeThrough() override;
   TColor WindowColor() const override { return color_; }
-  void SetShape(const std::vector<TRect>& rects, const std::vector<TRect>& sharp) override;
+  void SetShape(const std::vector<TRect>& rects, const TSharpOutline& sharp) override;
   bool ShapesShowOnScreen() const override;
   void BeginMove(TPoint global) override;
   void MoveTo(TPoint global) override;

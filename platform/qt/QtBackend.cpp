@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/QtBackend.h"
 
-#include "qt/QtCanvas.h"
 #include "qt/FirstFrame.h"
+#include "qt/QtCanvas.h"
 #include "qt/Tile.h"
 #include "qt/Touch.h"
 

@@ -3,8 +3,8 @@
 
 #include "qt/Bevel.h"
 #include "qt/Colors.h"
-#include "qt/Fonts.h"
 #include "qt/Convert.h"
+#include "qt/Fonts.h"
 #include "qt/PictureImage.h"
 
 #include <QApplication>

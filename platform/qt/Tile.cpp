@@ -124,6 +124,7 @@ public:
 } // namespace
 
 std::unique_ptr<TNativeTile> NewQtTile(TLayerSurface& surface, std::function<void()> moved) {
-  if (auto* widget = dynamic_cast<TControlSurface*>(&surface)) return std::make_unique<TQtTile>(widget, std::move(moved));
+  if (auto* widget = dynamic_cast<TControlSurface*>(&surface))
+    return std::make_unique<TQtTile>(widget, std::move(moved));
   return std::make_unique<TNoTile>();
 }

@@ -6,7 +6,6 @@
 #include <QPointingDevice>
 #include <QStyleHints>
 
-
 bool FromFinger(const QMouseEvent& event) {
   return event.source() != Qt::MouseEventNotSynthesized || OnTouchScreen(event);
 }

@@ -9,7 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
-void TWindowShape::Apply(QWidget* top, const std::vector<TRect>& logical, const std::vector<TRect>& sharp) {
+void TWindowShape::Apply(QWidget* top, const std::vector<TRect>& logical,
+                         const std::function<const std::vector<TRect>&()>& outline) {
   QRegion region;
   for (const TRect& r : logical) region += QRect(r.left, r.top, r.Width(), r.Height());
   if (!logical.empty())
@@ -24,9 +25,10 @@ void TWindowShape::Apply(QWidget* top, const std::vector<TRect>& logical, const 
   if (!handle || !top->testAttribute(Qt::WA_WState_Created)) return;
   QList<QRect> rects;
   const bool twice = TPicture::ScaleFor(ratio) > 1;
-  if (!logical.empty() && twice && !sharp.empty()) {
+  const std::vector<TRect>* sharp = !logical.empty() && twice ? &outline() : nullptr;
+  if (sharp && !sharp->empty()) {
     const qreal f = ratio / 2;
-    for (const TRect& r : sharp) {
+    for (const TRect& r : *sharp) {
       const QRect native(QPoint(qRound(r.left * f), qRound(r.top * f)),
                          QPoint(qRound(r.right * f) - 1, qRound(r.bottom * f) - 1));
       if (!native.isEmpty()) rects.append(native);

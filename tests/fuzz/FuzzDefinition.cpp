@@ -6,9 +6,9 @@
 #include "board/Unit1.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/DefinitionTree.h"
-#include "qt/Fonts.h"
 #include "drawing/TPicture.h"
 #include "qt/FirstFrame.h"
+#include "qt/Fonts.h"
 #include "splash/Unit2.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backend/Canvas.h"
 #include "controls/ControlLayer.h"
+#include "backend/Canvas.h"
 #include "controls/TControl.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,8 @@ public:
 // A control that writes what reaches it into a log shared by the test's controls.
 class LoggingControl : public TControl {
 public:
-  LoggingControl(std::string name, std::vector<std::string>& log) : TControl(nullptr), name_(std::move(name)), log_(log) {
+  LoggingControl(std::string name, std::vector<std::string>& log)
+      : TControl(nullptr), name_(std::move(name)), log_(log) {
     OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int y) { Log("down", x, y); };
     OnMouseMove = [this](TObject*, TShiftState, int x, int y) { Log("move", x, y); };
     OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int x, int y) { Log("up", x, y); };
@@ -70,7 +71,9 @@ public:
   void StrokeEllipse(const TRect&, TColor) override {}
   void Save() override { steps.push_back("save"); }
   void Restore() override { steps.push_back("restore"); }
-  void Translate(int dx, int dy) override { steps.push_back("translate " + std::to_string(dx) + "," + std::to_string(dy)); }
+  void Translate(int dx, int dy) override {
+    steps.push_back("translate " + std::to_string(dx) + "," + std::to_string(dy));
+  }
   void RotateAbout(double, double, double) override {}
   void ClipTo(const TRect& r) override {
     steps.push_back("clip " + std::to_string(r.Width()) + "x" + std::to_string(r.Height()));
@@ -123,9 +126,8 @@ TEST_F(ControlLayerTest, ThePointerFindsTheTopmostVisibleControlByItsWholeRectan
     TControl* expected;
   };
   const Case cases[] = {
-      {{55, 55}, button_.get()}, {{25, 25}, piece_.get()}, {{59, 59}, button_.get()},
-      {{60, 60}, button_.get()}, {{150, 90}, board_.get()}, {{200, 50}, nullptr},
-      {{-1, 10}, nullptr},
+      {{55, 55}, button_.get()}, {{25, 25}, piece_.get()}, {{59, 59}, button_.get()}, {{60, 60}, button_.get()},
+      {{150, 90}, board_.get()}, {{200, 50}, nullptr},     {{-1, 10}, nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(layer_.ControlAt(c.at), c.expected) << c.at.x << "," << c.at.y;
   button_->SetVisible(false);
@@ -141,9 +143,8 @@ TEST_F(ControlLayerTest, ThePressedControlHasEveryMoveAndTheReleaseUntilTheButto
   Release({190, 95});
   Move({55, 55}, 0);
   const std::vector<std::string> expected = {
-      "piece enter",         "piece down 5,5",     "piece move 130,70", "piece down 35,35",  "piece up 35,35",
-      "piece up 170,75",     "piece leave",        "board enter",       "board leave",       "button enter",
-      "button move 5,5",
+      "piece enter", "piece down 5,5", "piece move 130,70", "piece down 35,35", "piece up 35,35",  "piece up 170,75",
+      "piece leave", "board enter",    "board leave",       "button enter",     "button move 5,5",
   };
   EXPECT_EQ(log_, expected);
   EXPECT_EQ(layer_.Captured(), nullptr);

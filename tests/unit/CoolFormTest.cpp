@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qt/ControlSurface.h"
 #include "controls/TCoolForm.h"
 #include "definitions/DefinitionError.h"
 #include "definitions/FormMembers.h"
 #include "forms/TForm.h"
 #include "graphics/RegionData.h"
+#include "qt/ControlSurface.h"
 
 #include "Mouse.h"
 
-#include <QTest>
 #include "Controls.h"
+#include <QTest>
 
 #include <gtest/gtest.h>
 

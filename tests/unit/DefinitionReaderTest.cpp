@@ -11,8 +11,8 @@
 #include "controls/TImage.h"
 #include "controls/TLabel.h"
 #include "definitions/DefinitionError.h"
-#include "qt/ControlSurface.h"
 #include "forms/TForm.h"
+#include "qt/ControlSurface.h"
 
 #include <gtest/gtest.h>
 

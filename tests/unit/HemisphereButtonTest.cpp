@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qt/ControlSurface.h"
 #include "controls/THemisphereButton.h"
+#include "qt/ControlSurface.h"
 
 #include "Controls.h"
 #include "Mouse.h"

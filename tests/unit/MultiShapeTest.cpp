@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestApplication.h"
 
-#include "qt/ControlSurface.h"
 #include "controls/TMultiShape.h"
+#include "qt/ControlSurface.h"
 
-#include <QEvent>
 #include "Controls.h"
+#include <QEvent>
 
 #include <gtest/gtest.h>
 

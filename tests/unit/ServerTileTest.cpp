@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application/TApplication.h"
 
-#include "qt/ControlSurface.h"
 #include "controls/TImage.h"
 #include "controls/TServerTile.h"
+#include "qt/ControlSurface.h"
 
+#include "Controls.h"
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 #include <functional>
-#include "Controls.h"
 
 #include <gtest/gtest.h>
 

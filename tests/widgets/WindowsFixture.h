@@ -3,8 +3,8 @@
 
 #include "about/Unit3.h"
 #include "application/TApplication.h"
-#include "qt/ControlSurface.h"
 #include "board/Unit1.h"
+#include "qt/ControlSurface.h"
 #include "splash/Unit2.h"
 
 #include "Controls.h"

@@ -2,10 +2,10 @@
 // When a window draws, against a real X server and its frame clock: changes a timer makes are
 // gathered to the display's frames, input is drawn at once, and the last change is always drawn.
 
-#include "qt/ControlSurface.h"
 #include "controls/TLabel.h"
 #include "definitions/FormMembers.h"
 #include "forms/TForm.h"
+#include "qt/ControlSurface.h"
 #include "qt/Convert.h"
 
 #include "Polling.h"
