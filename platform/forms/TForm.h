@@ -126,7 +126,7 @@ private:
   std::function<void()> endProgram_;
   const char* kind_;
   const char* definition_;
-  // The layer lies on the window's surface, so it goes first.
+  // The layer lies on the window's surface: declared after it, it is destroyed first.
   std::unique_ptr<TFormWindow> window_;
   std::unique_ptr<TControlLayer> layer_;
   // Lets what outlives the form know that it is gone.
