@@ -13,6 +13,7 @@
 #include "graphics/BmpCodec.h"
 #include "graphics/JpegCodec.h"
 #include "qt/Convert.h"
+#include "qt/QtWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -73,12 +74,12 @@ BENCHMARK_TEMPLATE(LoadWindow, TForm1)->Name("LoadWindow/board")->Unit(benchmark
 BENCHMARK_TEMPLATE(LoadWindow, TForm2)->Name("LoadWindow/splash")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(LoadWindow, TForm3)->Name("LoadWindow/about")->Unit(benchmark::kMillisecond);
 
-QPoint OnBoard(int x, int y) { return Form1->ClientArea()->mapTo(Form1, QPoint(x, y)); }
+QPoint OnBoard(int x, int y) { return QtWindowOf(*Form1).ClientArea()->mapTo(&QtWindowOf(*Form1), QPoint(x, y)); }
 
 // One pointer move with the button down, through the handler to the repaint of the old and
 // new places of the checker.
 void DragStep(benchmark::State& state) {
-  QWindow* window = Form1->windowHandle();
+  QWindow* window = QtWindowOf(*Form1).windowHandle();
   const QPoint start = OnBoard(Form1->Image2->Left() + 30, Form1->Image2->Top() + 30);
   QTest::mousePress(window, Qt::LeftButton, {}, start);
   Settle();
@@ -96,7 +97,7 @@ BENCHMARK(DragStep)->Unit(benchmark::kMicrosecond)->Iterations(kSteps);
 
 // A move with no button held, which is most of what a pointer does over the board.
 void HoverStep(benchmark::State& state) {
-  QWindow* window = Form1->windowHandle();
+  QWindow* window = QtWindowOf(*Form1).windowHandle();
   int step = 0;
   for (auto _ : state) {
     QTest::mouseMove(window, OnBoard(Form1->Image3->Left() + 20 + (step++ & 7), Form1->Image3->Top() + 20));
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
   Application->CreateForm(Form3);
   Form2->Show();
   Form1->Show();
-  if (!QTest::qWaitForWindowExposed(Form1)) qFatal("the board never came up");
+  if (!QTest::qWaitForWindowExposed(&QtWindowOf(*Form1))) qFatal("the board never came up");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

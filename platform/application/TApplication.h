@@ -4,12 +4,11 @@
 #include "core/Dispatch.h"
 #include "core/TComponent.h"
 
-#include <QPointer>
 #include <exception>
 #include <memory>
 #include <utility>
 
-class QApplication;
+class TApplicationBackend;
 class TErrorBox;
 class TForm;
 
@@ -60,9 +59,11 @@ private:
   void AdoptForm(TForm* form);
   void ShowError(const String& message);
 
-  std::unique_ptr<QApplication> qt_;
+  std::unique_ptr<TApplicationBackend> system_;
   std::unique_ptr<TErrorBox> errorBox_;
-  QPointer<TForm> mainForm_;
+  // The main window, while the form lives.
+  TForm* mainForm_ = nullptr;
+  std::weak_ptr<bool> mainFormAlive_;
   bool terminated_ = false;
   bool showErrors_ = true;
   String lastError_;

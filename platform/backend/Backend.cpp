@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backend/Backend.h"
 
+#include "backend/FormWindow.h"
+#include "core/Exception.h"
+
 // Each backend defines its own maker; the build links exactly one of them.
 std::unique_ptr<TBackend> NewNativeBackend();
 
@@ -24,5 +27,11 @@ public:
 std::unique_ptr<TNativeTile> TBackend::NewTile(TLayerSurface&, std::function<void()>) {
   return std::make_unique<TNoTile>();
 }
+
+std::unique_ptr<TFormWindow> TBackend::NewFormWindow(TFormWindowClient&, TWindowFrame&) {
+  throw Exception("This backend has no windows for forms");
+}
+
+std::optional<std::string> TBackend::ReadAsset(const std::string&) { return std::nullopt; }
 
 void TBackend::DeferUntilFirstFrame(std::function<void()> work) { work(); }

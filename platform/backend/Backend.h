@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,9 @@ public:
 
 struct TFont;
 struct TTextExtent;
+class TFormWindow;
+class TFormWindowClient;
+class TWindowFrame;
 
 class TBackend {
 public:
@@ -107,6 +111,11 @@ public:
   // A tile over part of `surface`; `moved` is called when the surface's place in its window, or
   // the window, changes under the tile. A backend without tiles gives one that never shows.
   virtual std::unique_ptr<TNativeTile> NewTile(TLayerSurface& surface, std::function<void()> moved);
+  // The top-level window of a form, whose controls may change it through `frame`. A backend
+  // without such windows throws.
+  virtual std::unique_ptr<TFormWindow> NewFormWindow(TFormWindowClient& client, TWindowFrame& frame);
+  // The bytes of the embedded asset of that file name (a window definition), or nothing.
+  virtual std::optional<std::string> ReadAsset(const std::string& name);
   // Runs `work` once the program's first frame is on screen, or now if it is already there or
   // the backend does not wait for one.
   virtual void DeferUntilFirstFrame(std::function<void()> work);

@@ -1,30 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "backend/FormWindow.h"
 #include "controls/TWindowFrame.h"
+#include "core/Font.h"
 #include "core/TComponent.h"
 #include "core/Types.h"
 #include "definitions/PropertyTable.h"
-#include "qt/Fonts.h"
-
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <string_view>
 
-class QEventLoop;
-class QScrollArea;
-class QTimer;
-class TBackdrop;
 class TControlLayer;
-class TControlSurface;
 class TFormMembers;
-class TFullScreenConfirmation;
-class TRepaintPacer;
-class TTopLevel;
-class TWindowDrag;
-class TWindowShape;
 
 enum class TWindowState { wsNormal, wsMaximized, wsMinimized };
 using enum TWindowState;
@@ -33,7 +22,7 @@ using enum TPosition;
 
 // A top-level window built from its embedded definition. Its children live in a client area
 // that scrolls when the window is smaller than what they cover.
-class TForm : public QWidget, public TComponent, public TWindowFrame {
+class TForm : public TComponent, public TWindowFrame, private TFormWindowClient {
 public:
   TForm(TComponent* owner, const char* kind, const char* definition);
   ~TForm() override;
@@ -52,7 +41,7 @@ public:
   // window hides.
   void Close();
   bool Visible() const { return visible_; }
-  bool Modal() const { return modalLoop_ != nullptr; }
+  bool Modal() const { return modal_; }
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result);
   // Makes Close end the program; the application object does this for its main window.
@@ -71,7 +60,7 @@ public:
   void EndMove() override;
   bool Moving() const override;
   TWindowState WindowState() const { return windowState_; }
-  void SetWindowState(TWindowState state) { windowState_ = state; }
+  void SetWindowState(TWindowState state);
   TColor Color() const { return color_; }
   void SetColor(TColor color);
   TCursor Cursor() const { return cursor_; }
@@ -80,21 +69,22 @@ public:
   // caption is its role.
   const String& Caption() const { return caption_; }
   void SetCaption(const String& caption);
-  void SetPosition(TPosition position) { position_ = position; }
+  void SetPosition(TPosition position);
   void SetVisibleProperty(bool visible) { visibleOnBuild_ = visible; }
-  void SetLeft(int left) { restored_.moveLeft(left); }
-  void SetTop(int top) { restored_.moveTop(top); }
+  void SetLeft(int left);
+  void SetTop(int top);
   void SetClientWidth(int width);
   void SetClientHeight(int height);
   void SetAutoScroll(bool autoScroll);
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font) { font_ = font; }
 
-  // The widget the children are placed in, and the part of it on screen.
-  TControlSurface* ClientArea() const { return client_; }
+  // The window on screen, whose client area the controls lie on.
+  TFormWindow& Window() const { return *window_; }
   // The controls on the client area.
   TControlLayer& Layer() const { return *layer_; }
-  QScrollArea* ScrollArea() const { return scroll_; }
+  // Expires once the form is destroyed.
+  std::weak_ptr<bool> Lifetime() const { return alive_; }
 
   bool AcceptsChild(TComponent* child) const override;
   void InsertChild(TComponent* child) override;
@@ -126,25 +116,22 @@ protected:
   // The window class lists the fields and handlers its definition may name.
   virtual void DeclareMembers(TFormMembers& members) = 0;
 
-  void closeEvent(QCloseEvent* event) override;
-  bool event(QEvent* event) override;
-
 private:
+  void CloseRequested() override;
   void UpdateExtent();
+  void UpdatePlacement();
   void ShowWhenBuilt();
-  void MapWindow();
-  void PlaceOnFirstShow();
-  void FollowScreen();
   static TForm* MainForm();
-  static QRect ScreenArea();
 
   std::function<void()> endProgram_;
   const char* kind_;
   const char* definition_;
-  QScrollArea* scroll_ = nullptr;
-  TControlSurface* client_ = nullptr;
+  // The layer lies on the window's surface: declared after it, it is destroyed first.
+  std::unique_ptr<TFormWindow> window_;
   std::unique_ptr<TControlLayer> layer_;
-  QEventLoop* modalLoop_ = nullptr;
+  // Lets what outlives the form know that it is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool modal_ = false;
   TModalResult modalResult_ = mrNone;
   TBorderStyle borderStyle_ = bsSizeable;
   TWindowState windowState_ = wsNormal;
@@ -153,16 +140,7 @@ private:
   TCursor cursor_ = crDefault;
   TFont font_;
   String caption_;
-  QRect restored_{0, 0, 320, 240};
+  TRect restored_ = TRect::FromSize(0, 0, 320, 240);
   bool visible_ = false;
   bool visibleOnBuild_ = false;
-  bool placed_ = false;
-  // How the window meets the window manager: its state there, the confirmation of its full
-  // screen, the look the window system keeps of it, and when it draws.
-  std::unique_ptr<TTopLevel> top_;
-  std::unique_ptr<TFullScreenConfirmation> fullScreen_;
-  std::unique_ptr<TBackdrop> backdrop_;
-  std::unique_ptr<TRepaintPacer> pacer_;
-  std::unique_ptr<TWindowShape> shape_;
-  std::unique_ptr<TWindowDrag> drag_;
 };

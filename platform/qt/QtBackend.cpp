@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt/QtBackend.h"
 
+#include "qt/Convert.h"
 #include "qt/FirstFrame.h"
 #include "qt/QtCanvas.h"
+#include "qt/QtWindow.h"
 #include "qt/Tile.h"
 #include "qt/Touch.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -153,6 +156,14 @@ public:
   TTextExtent MeasureText(const TFont& font, std::string_view text) override { return MeasureQtText(font, text); }
   std::unique_ptr<TNativeTile> NewTile(TLayerSurface& surface, std::function<void()> moved) override {
     return NewQtTile(surface, std::move(moved));
+  }
+  std::unique_ptr<TFormWindow> NewFormWindow(TFormWindowClient& client, TWindowFrame& frame) override {
+    return std::make_unique<TQtWindow>(client, frame);
+  }
+  std::optional<std::string> ReadAsset(const std::string& name) override {
+    QFile file(QStringLiteral(":/assets/") + QString::fromStdString(name));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return std::string(BytesOf(file.readAll()));
   }
   void DeferUntilFirstFrame(std::function<void()> work) override { ::DeferUntilFirstFrame(std::move(work)); }
   bool LeftButtonHeld() const override { return QGuiApplication::mouseButtons() & Qt::LeftButton; }

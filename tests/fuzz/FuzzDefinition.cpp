@@ -9,6 +9,7 @@
 #include "drawing/TPicture.h"
 #include "qt/FirstFrame.h"
 #include "qt/Fonts.h"
+#include "qt/QtWindow.h"
 #include "splash/Unit2.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ void WarmUp() {
                                       std::make_unique<TForm3>(nullptr)};
   for (auto& window : windows) {
     window->Build();
-    window->grab();
+    QtWindowOf(*window).grab();
   }
   TPicture::DecodeAll();
   for (auto& window : windows) Settle(std::move(window));

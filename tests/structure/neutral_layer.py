@@ -17,7 +17,7 @@ import re
 import sys
 import tempfile
 
-NEUTRAL = ["core", "graphics", "system", "definitions", "backend", "components", "drawing", "controls"]
+NEUTRAL = ["core", "graphics", "system", "definitions", "backend", "components", "drawing", "controls", "forms", "application"]
 # Files neutral already in folders that are not yet.
 NEUTRAL_FILES = []
 BACKENDS = ["qt", "win32"]

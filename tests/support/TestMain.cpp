@@ -6,6 +6,7 @@
 #include "application/TApplication.h"
 #include "forms/TForm.h"
 #include "qt/FirstFrame.h"
+#include "qt/QtWindow.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -83,7 +84,7 @@ public:
       for (TComponent* c : Application->Components())
         if (auto* form = dynamic_cast<TForm*>(c); form && form->Modal()) form->Close();
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isModal() && w->isVisible() && !dynamic_cast<TForm*>(w)) w->close();
+      if (w->isModal() && w->isVisible() && !dynamic_cast<TQtWindow*>(w)) w->close();
   }
 };
 

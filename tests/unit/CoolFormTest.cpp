@@ -5,6 +5,7 @@
 #include "forms/TForm.h"
 #include "graphics/RegionData.h"
 #include "qt/ControlSurface.h"
+#include "qt/QtWindow.h"
 
 #include "Mouse.h"
 
@@ -60,15 +61,15 @@ TEST_F(CoolFormTest, RegionDataShapesTheWindow) {
   EXPECT_TRUE(RegionOf(card->Region()).contains(QPoint(2, 0)));
   EXPECT_FALSE(RegionOf(card->Region()).contains(QPoint(4, 0)));
   EXPECT_FALSE(RegionOf(card->Region()).contains(QPoint(9, 1)));
-  EXPECT_EQ(form_.mask(), RegionOf(kCardRects));
+  EXPECT_EQ(QtWindowOf(form_).mask(), RegionOf(kCardRects));
 }
 
 TEST_F(CoolFormTest, RegionLoadedBeforeThePlacementShapesTheWindowItLandsIn) {
   auto card = std::make_unique<TCoolForm>(nullptr);
   card->SetMask2(BuildMask2(kCardRects));
-  EXPECT_TRUE(form_.mask().isEmpty());
+  EXPECT_TRUE(QtWindowOf(form_).mask().isEmpty());
   PlaceInForm(card);
-  EXPECT_EQ(form_.mask(), RegionOf(kCardRects));
+  EXPECT_EQ(QtWindowOf(form_).mask(), RegionOf(kCardRects));
 }
 
 TEST_F(CoolFormTest, ZeroLengthMeansNoShape) {
@@ -76,7 +77,7 @@ TEST_F(CoolFormTest, ZeroLengthMeansNoShape) {
   PlaceInForm(card)->SetMask2(BuildMask2(kCardRects));
   card->SetMask2(std::string(4, '\0'));
   EXPECT_TRUE(card->Region().empty());
-  EXPECT_TRUE(form_.mask().isEmpty());
+  EXPECT_TRUE(QtWindowOf(form_).mask().isEmpty());
 }
 
 TEST_F(CoolFormTest, MalformedRegionDataIsRefused) {
@@ -120,10 +121,10 @@ TEST_F(CoolFormTest, PlacedInAWindowItTakesTheBorderAwayAndSitsAtTheCorner) {
   ASSERT_NE(form.CoolForm1, nullptr);
   EXPECT_EQ(form.BorderStyle(), bsNone);
   EXPECT_EQ(form.CoolForm1->BoundsRect(), TRect::FromSize(0, 0, 10, 6));
-  EXPECT_EQ(form.mask(), RegionOf(kCardRects));
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.mask(), RegionOf(kCardRects));
+  EXPECT_EQ(QtWindowOf(form).mask(), RegionOf(kCardRects));
+  QtWindowOf(form).show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&QtWindowOf(form)));
+  EXPECT_EQ(QtWindowOf(form).mask(), RegionOf(kCardRects));
   form.CoolForm1->SetLeft(4);
   EXPECT_EQ(form.CoolForm1->BoundsRect(), TRect::FromSize(0, 0, 10, 6));
 }
@@ -154,36 +155,36 @@ protected:
                                    "  end\n"
                                    "end\n");
     card_ = window_.CoolForm1;
-    window_.setGeometry(100, 100, 120, 80);
-    window_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    QtWindowOf(window_).setGeometry(100, 100, 120, 80);
+    QtWindowOf(window_).show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&QtWindowOf(window_)));
   }
 
   CardForm window_;
   TCoolForm* card_ = nullptr;
-  Mouse mouse_{window_};
+  Mouse mouse_{QtWindowOf(window_)};
 };
 
 TEST_F(CoolFormDrag, LeftDragMovesTheWindowUntilRelease) {
-  const QPoint start = window_.pos();
+  const QPoint start = QtWindowOf(window_).pos();
   mouse_.Press({20, 20});
   mouse_.Move({50, 40});
-  EXPECT_EQ(window_.pos(), start + QPoint(30, 20));
+  EXPECT_EQ(QtWindowOf(window_).pos(), start + QPoint(30, 20));
   // The window has moved under the cursor; the same spot of the card is now further right.
   mouse_.Move({10, 20});
-  EXPECT_EQ(window_.pos(), start + QPoint(20, 20));
+  EXPECT_EQ(QtWindowOf(window_).pos(), start + QPoint(20, 20));
   mouse_.Release({10, 20});
-  const QPoint dropped = window_.pos();
+  const QPoint dropped = QtWindowOf(window_).pos();
   mouse_.Move({60, 60});
-  EXPECT_EQ(window_.pos(), dropped);
+  EXPECT_EQ(QtWindowOf(window_).pos(), dropped);
 }
 
 TEST_F(CoolFormDrag, RightDragLeavesTheWindowWhereItIs) {
-  const QPoint start = window_.pos();
+  const QPoint start = QtWindowOf(window_).pos();
   mouse_.Press({20, 20}, Qt::RightButton);
   mouse_.Move({50, 40});
   mouse_.Release({50, 40}, Qt::RightButton);
-  EXPECT_EQ(window_.pos(), start);
+  EXPECT_EQ(QtWindowOf(window_).pos(), start);
 }
 
 TEST_F(CoolFormDrag, PressStillReachesTheProgramsHandlers) {

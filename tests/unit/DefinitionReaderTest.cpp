@@ -13,6 +13,7 @@
 #include "definitions/DefinitionError.h"
 #include "forms/TForm.h"
 #include "qt/ControlSurface.h"
+#include "qt/QtWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -259,7 +260,7 @@ TEST(DefinitionReader, AWindowIsBuiltWholeOrNotAtAll) {
     EXPECT_EQ(form.BorderStyle(), bsSizeable);
     EXPECT_EQ(form.Color(), clBtnFace);
     EXPECT_EQ(form.Caption(), "");
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tabula"));
+    EXPECT_EQ(QtWindowOf(form).windowTitle(), QStringLiteral("Tabula"));
     // The same window builds whole from a sound definition afterwards.
     form.BuildFrom("sample.form", kSample);
     EXPECT_EQ(form.Components().size(), 5u);

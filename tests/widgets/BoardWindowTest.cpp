@@ -37,7 +37,7 @@ std::vector<Placed> ExpectedLayout() {
   return layout;
 }
 
-QImage RenderBoard() { return Form1->ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage RenderBoard() { return QtWindowOf(*Form1).ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 } // namespace
 
@@ -79,26 +79,28 @@ TEST_F(BoardWindow, StartsWithZeroDiceIdleTimersAndTheClockAtNought) {
 }
 
 TEST_F(BoardWindow, CoversTheScreenWithoutAFrameAndScrollsWhenTheScreenIsSmaller) {
-  EXPECT_TRUE(Form1->windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_EQ(Form1->geometry(), Form1->screen()->geometry());
-  EXPECT_EQ(Form1->ClientArea()->minimumSize(), QSize(1029, 780));
+  EXPECT_TRUE(QtWindowOf(*Form1).windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(QtWindowOf(*Form1).geometry(), QtWindowOf(*Form1).screen()->geometry());
+  EXPECT_EQ(QtWindowOf(*Form1).ClientArea()->minimumSize(), QSize(1029, 780));
   // The test screen is 800 pixels wide, narrower than the board, and tall enough for it.
-  ASSERT_LT(Form1->screen()->geometry().width(), 1029);
-  EXPECT_TRUE(Form1->ScrollArea()->horizontalScrollBar()->isVisible());
-  EXPECT_EQ(Form1->ScrollArea()->horizontalScrollBar()->maximum(), 1029 - Form1->ScrollArea()->viewport()->width());
-  EXPECT_EQ(Form1->ScrollArea()->verticalScrollBar()->isVisible(), Form1->ScrollArea()->viewport()->height() < 780);
+  ASSERT_LT(QtWindowOf(*Form1).screen()->geometry().width(), 1029);
+  EXPECT_TRUE(QtWindowOf(*Form1).ScrollArea()->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(QtWindowOf(*Form1).ScrollArea()->horizontalScrollBar()->maximum(),
+            1029 - QtWindowOf(*Form1).ScrollArea()->viewport()->width());
+  EXPECT_EQ(QtWindowOf(*Form1).ScrollArea()->verticalScrollBar()->isVisible(),
+            QtWindowOf(*Form1).ScrollArea()->viewport()->height() < 780);
 }
 
 TEST_F(BoardWindow, ShowsBlackBeyondTheBoard) {
   // On a screen larger than the board the client area grows with the window.
-  const QRect screen = Form1->geometry();
-  Form1->setGeometry(0, 0, 1200, 900);
-  ASSERT_TRUE(WaitFor([] { return Form1->ClientArea()->width() >= 1100; }));
+  const QRect screen = QtWindowOf(*Form1).geometry();
+  QtWindowOf(*Form1).setGeometry(0, 0, 1200, 900);
+  ASSERT_TRUE(WaitFor([] { return QtWindowOf(*Form1).ClientArea()->width() >= 1100; }));
   const QImage board = RenderBoard();
   for (QPoint p : {QPoint(2, 300), QPoint(1029, 300), QPoint(1150, 10), QPoint(500, 780), QPoint(1100, 850)})
     EXPECT_EQ(board.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
   EXPECT_NE(board.pixel(1028, 300), qRgb(0, 0, 0));
-  Form1->setGeometry(screen);
+  QtWindowOf(*Form1).setGeometry(screen);
 }
 
 TEST_F(BoardWindow, ShowsTheBoardThroughTheCheckersCorners) {
@@ -174,6 +176,6 @@ TEST_F(BoardWindow, UsesTheHandCursorOnPiecesAndTheButton) {
   };
   for (const Case& c : cases) {
     Move(OnBoard(c.at.x(), c.at.y()));
-    EXPECT_EQ(Form1->ClientArea()->cursor().shape(), c.shape) << c.what;
+    EXPECT_EQ(QtWindowOf(*Form1).ClientArea()->cursor().shape(), c.shape) << c.what;
   }
 }

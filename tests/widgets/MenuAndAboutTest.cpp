@@ -64,11 +64,11 @@ TEST_F(MenuAndAbout, NewChangesNothing) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(Form1->Label1->Caption(), a);
   EXPECT_EQ(Form1->Ttc->Text(), seconds);
-  EXPECT_FALSE(Form3->isVisible());
+  EXPECT_FALSE(QtWindowOf(*Form3).isVisible());
 }
 
 TEST_F(MenuAndAbout, TheAboutWindowIsModalKeepsTheTimersAndReturnsWhereItWas) {
-  ASSERT_FALSE(Form3->isVisible());
+  ASSERT_FALSE(QtWindowOf(*Form3).isVisible());
   int ticks = 0;
   TTimer probe(nullptr);
   probe.SetInterval(20);
@@ -77,40 +77,40 @@ TEST_F(MenuAndAbout, TheAboutWindowIsModalKeepsTheTimersAndReturnsWhereItWas) {
   QPoint shownAt;
   bool boardBlocked = false;
   QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(Form3->isVisible());
-    shownAt = Form3->pos();
-    boardBlocked = QGuiApplication::modalWindow() == Form3->windowHandle();
+    ASSERT_TRUE(QtWindowOf(*Form3).isVisible());
+    shownAt = QtWindowOf(*Form3).pos();
+    boardBlocked = QGuiApplication::modalWindow() == QtWindowOf(*Form3).windowHandle();
     // Timers keep ticking while the about window runs its own loop.
     WaitFor([&] { return ticks >= 3; }, 2000);
-    Form3->move(Form3->pos() + QPoint(-40, 25));
+    QtWindowOf(*Form3).move(QtWindowOf(*Form3).pos() + QPoint(-40, 25));
     Form3->HemisphereButton1Click(Form3->HemisphereButton1);
   });
   EXPECT_EQ(Form3->ShowModal(), mrCancel);
-  EXPECT_FALSE(Form3->isVisible());
+  EXPECT_FALSE(QtWindowOf(*Form3).isVisible());
   EXPECT_TRUE(boardBlocked);
   EXPECT_GE(ticks, 3);
-  const QRect screen = Form3->screen()->geometry();
+  const QRect screen = QtWindowOf(*Form3).screen()->geometry();
   EXPECT_EQ(shownAt, QPoint((screen.width() - 383) / 2, (screen.height() - 252) / 2)) << "centred the first time";
   const QPoint movedTo = shownAt + QPoint(-40, 25);
 
   QPoint reopenedAt;
   QTimer::singleShot(0, [&] {
-    reopenedAt = Form3->pos();
+    reopenedAt = QtWindowOf(*Form3).pos();
     Form3->HemisphereButton2Click(Form3->HemisphereButton2);
   });
   EXPECT_EQ(Form3->ShowModal(), mrCancel);
   EXPECT_EQ(reopenedAt, movedTo);
-  EXPECT_TRUE(Form1->isVisible());
+  EXPECT_TRUE(QtWindowOf(*Form1).isVisible());
 }
 
 TEST_F(MenuAndAbout, TheAboutWindowIsShapedLikeTheCard) {
   QTimer::singleShot(0, [] { Form3->Close(); });
   Form3->ShowModal();
-  EXPECT_EQ(Form3->size(), QSize(383, 252));
-  EXPECT_FALSE(Form3->mask().isEmpty());
-  EXPECT_EQ(Form3->mask().boundingRect(), QRect(QPoint(8, 1), QPoint(381, 238)));
-  EXPECT_FALSE(Form3->mask().contains(QPoint(2, 2))) << "a corner";
-  EXPECT_FALSE(Form3->mask().contains(QPoint(61, 10))) << "between two teeth";
-  EXPECT_TRUE(Form3->mask().contains(QPoint(39, 3))) << "a tooth's tip";
-  EXPECT_TRUE(Form3->mask().contains(QPoint(190, 120)));
+  EXPECT_EQ(QtWindowOf(*Form3).size(), QSize(383, 252));
+  EXPECT_FALSE(QtWindowOf(*Form3).mask().isEmpty());
+  EXPECT_EQ(QtWindowOf(*Form3).mask().boundingRect(), QRect(QPoint(8, 1), QPoint(381, 238)));
+  EXPECT_FALSE(QtWindowOf(*Form3).mask().contains(QPoint(2, 2))) << "a corner";
+  EXPECT_FALSE(QtWindowOf(*Form3).mask().contains(QPoint(61, 10))) << "between two teeth";
+  EXPECT_TRUE(QtWindowOf(*Form3).mask().contains(QPoint(39, 3))) << "a tooth's tip";
+  EXPECT_TRUE(QtWindowOf(*Form3).mask().contains(QPoint(190, 120)));
 }

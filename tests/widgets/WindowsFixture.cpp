@@ -21,7 +21,7 @@ void WindowsTest::SetUp() {
   // The event loop shows the main window in the program; here the tests drive the board.
   Form2->Show();
   Form1->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1)) << "the board never came up";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&QtWindowOf(*Form1))) << "the board never came up";
 }
 
 void WindowsTest::TearDown() {

@@ -5,6 +5,7 @@
 #include "application/TApplication.h"
 #include "board/Unit1.h"
 #include "qt/ControlSurface.h"
+#include "qt/QtWindow.h"
 #include "splash/Unit2.h"
 
 #include "Controls.h"
@@ -27,12 +28,16 @@ protected:
 };
 
 // A point of the board's client area in the board window's coordinates.
-inline QPoint OnBoard(int x, int y) { return Form1->ClientArea()->mapTo(Form1, QPoint(x, y)); }
+inline QPoint OnBoard(int x, int y) {
+  return QtWindowOf(*Form1).ClientArea()->mapTo(&QtWindowOf(*Form1), QPoint(x, y));
+}
 
-inline QWindow* BoardWindow() { return Form1->windowHandle(); }
+inline QWindow* BoardWindow() { return QtWindowOf(*Form1).windowHandle(); }
 
 // Mouse input on the board window.
-inline void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton) { Mouse(*Form1).Press(at, button); }
-inline void Move(QPoint to) { Mouse(*Form1).Move(to); }
-inline void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton) { Mouse(*Form1).Release(at, button); }
-inline void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) { Mouse(*Form1).Click(at, button); }
+inline void Press(QPoint at, Qt::MouseButton button = Qt::LeftButton) { Mouse(QtWindowOf(*Form1)).Press(at, button); }
+inline void Move(QPoint to) { Mouse(QtWindowOf(*Form1)).Move(to); }
+inline void Release(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+  Mouse(QtWindowOf(*Form1)).Release(at, button);
+}
+inline void Click(QPoint at, Qt::MouseButton button = Qt::LeftButton) { Mouse(QtWindowOf(*Form1)).Click(at, button); }

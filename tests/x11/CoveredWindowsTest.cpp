@@ -6,6 +6,7 @@
 
 #include "definitions/FormMembers.h"
 #include "forms/TForm.h"
+#include "qt/QtWindow.h"
 #include "qt/x11/XConnection.h"
 
 #include "Polling.h"
@@ -38,7 +39,7 @@ std::string Definition(const char* colour) {
          colour + "\nend\n";
 }
 
-xcb_window_t Id(TForm& form) { return xcb_window_t(form.windowHandle()->winId()); }
+xcb_window_t Id(TForm& form) { return xcb_window_t(QtWindowOf(form).windowHandle()->winId()); }
 
 // The number of rectangles of the window's bounding shape, or -1 for a window with no shape
 // set, which is the whole window.
@@ -79,9 +80,9 @@ protected:
     under_.BuildFrom("under.form", Definition("clRed"));
     over_.BuildFrom("over.form", Definition("clLime"));
     under_.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&under_));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&QtWindowOf(under_)));
     over_.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over_));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&QtWindowOf(over_)));
   }
 
   FullScreenForm under_{"under.form"};

@@ -7,6 +7,7 @@
 #include "forms/TForm.h"
 #include "qt/ControlSurface.h"
 #include "qt/Convert.h"
+#include "qt/QtWindow.h"
 
 #include "Polling.h"
 
@@ -66,9 +67,9 @@ protected:
   void SetUp() override {
     form_.BuildFrom("dice.form", kDefinition);
     ASSERT_NE(form_.Label1, nullptr);
-    form_.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
-    log_ = std::make_unique<PaintLog>(form_.Label1, form_.ClientArea());
+    QtWindowOf(form_).show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&QtWindowOf(form_)));
+    log_ = std::make_unique<PaintLog>(form_.Label1, QtWindowOf(form_).ClientArea());
     QTest::qWait(50);
   }
 
@@ -104,7 +105,7 @@ TEST_F(RepaintTest, InputDuringARollIsDrawnAtOnce) {
   // A change right after a paced frame waits for the display's next one, unless input came.
   form_.Label1->SetCaption("input");
   const int before = log_->paints;
-  QTest::mouseMove(form_.windowHandle(), QPoint(150, 100));
+  QTest::mouseMove(QtWindowOf(form_).windowHandle(), QPoint(150, 100));
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
   EXPECT_GT(log_->paints, before);
@@ -114,9 +115,9 @@ TEST_F(RepaintTest, InputDuringARollIsDrawnAtOnce) {
 TEST_F(RepaintTest, AWindowHiddenWhileAChangeWaitsDrawsAgainWhenShown) {
   Roll(50);
   form_.Label1->SetCaption("held");
-  form_.hide();
-  form_.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+  QtWindowOf(form_).hide();
+  QtWindowOf(form_).show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&QtWindowOf(form_)));
   form_.Label1->SetCaption("after");
   EXPECT_TRUE(WaitFor([&] { return log_->drawn == "after"; }, 2000));
   Roll(50);
