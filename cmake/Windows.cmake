@@ -9,7 +9,7 @@ add_compile_options(-Wall -Wextra -municode)
 # Windows 10's API (per-monitor scales); no min and max macros; the wide-character functions.
 add_compile_definitions(WINVER=0x0A00 _WIN32_WINNT=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
 
-# The neutral layer's folders, the controls among them, then the backend under them.
+# Every neutral folder of the layer, compiled with no toolkit at all, then the backend under them.
 add_subdirectory(platform/core)
 add_subdirectory(platform/graphics)
 add_subdirectory(platform/drawing)
@@ -18,8 +18,11 @@ add_subdirectory(platform/definitions)
 add_subdirectory(platform/components)
 add_subdirectory(platform/system)
 add_subdirectory(platform/controls)
+add_subdirectory(platform/forms)
+add_subdirectory(platform/application)
 add_subdirectory(platform/win32)
-# The error box alone of the application folder: the rest still stands on Qt.
+# The error box alone of the application folder, for the backend's tests: the Win32 backend does
+# not offer the forms their windows yet.
 add_library(tabula_error_box STATIC platform/application/ErrorBox.cpp platform/application/ErrorBox.h)
 target_link_libraries(tabula_error_box PUBLIC tabula_core tabula_backend)
 # Backend() makes the Win32 backend, which the link finds after the interface.

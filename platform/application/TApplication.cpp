@@ -9,22 +9,10 @@
 #include "forms/TForm.h"
 
 #include <cstdio>
-#include <malloc.h>
 
 TApplication* Application = nullptr;
 
-namespace {
-
-// The C library raises its threshold for mapping large blocks each time one such block is freed,
-// so after the pictures' packed bytes and the unpacker's windows come and go, later blocks of a
-// few hundred kilobytes would stay in the heap, which never shrinks past a block still in use.
-// A fixed threshold gives every large block back to the system when it is freed.
-void FixLargeBlockThreshold() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
-
-} // namespace
-
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-  FixLargeBlockThreshold();
   system_ = StartApplication(argc, argv, TABULA_APP_ID, [](std::exception_ptr error) {
     if (Application) Application->HandleException(error);
   });

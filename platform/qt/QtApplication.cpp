@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -122,7 +123,18 @@ void TQtApplication::ShowFatalError(const std::string& title, const std::string&
     QMessageBox::critical(nullptr, QString::fromStdString(title), QString::fromStdString(message));
 }
 
+namespace {
+
+// The C library raises its threshold for mapping large blocks each time one such block is freed,
+// so after the pictures' packed bytes and the unpacker's windows come and go, later blocks of a
+// few hundred kilobytes would stay in the heap, which never shrinks past a block still in use.
+// A fixed threshold gives every large block back to the system when it is freed.
+void FixLargeBlockThreshold() { mallopt(M_MMAP_THRESHOLD, 128 * 1024); }
+
+} // namespace
+
 std::unique_ptr<TApplicationBackend> StartApplication(int& argc, char** argv, const char* appId,
                                                       std::function<void(std::exception_ptr)> unhandled) {
+  FixLargeBlockThreshold();
   return std::make_unique<TQtApplication>(argc, argv, appId, std::move(unhandled));
 }
