@@ -188,6 +188,9 @@ void TControlLayer::StopWatching(int key) {
 void TControlLayer::Notify() {
   // A watcher may stop watching while it is told.
   const auto watchers = watchers_;
-  for (const auto& [key, changed] : watchers)
-    if (std::any_of(watchers_.begin(), watchers_.end(), [key](const auto& w) { return w.first == key; })) changed();
+  for (const auto& watcher : watchers) {
+    const int key = watcher.first;
+    if (std::any_of(watchers_.begin(), watchers_.end(), [key](const auto& w) { return w.first == key; }))
+      watcher.second();
+  }
 }
