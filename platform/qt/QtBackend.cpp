@@ -155,7 +155,8 @@ public:
   }
   TTextExtent MeasureText(const TFont& font, std::string_view text) override { return MeasureQtText(font, text); }
   std::unique_ptr<TNativeTile> NewTile(TLayerSurface& surface, std::function<void()> moved) override {
-    return NewQtTile(surface, std::move(moved));
+    if (auto tile = NewQtTile(surface, moved)) return tile;
+    return TBackend::NewTile(surface, std::move(moved));
   }
   std::unique_ptr<TFormWindow> NewFormWindow(TFormWindowClient& client, TWindowFrame& frame) override {
     return std::make_unique<TQtWindow>(client, frame);

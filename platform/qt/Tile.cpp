@@ -113,18 +113,10 @@ private:
   std::vector<QPointer<QObject>> watched_;
 };
 
-class TNoTile : public TNativeTile {
-public:
-  bool CanShowAt(const TRect&) const override { return false; }
-  bool Show(const TRect&, const TRect&, const Paint&) override { return false; }
-  void Hide() override {}
-  bool Shown() const override { return false; }
-};
-
 } // namespace
 
 std::unique_ptr<TNativeTile> NewQtTile(TLayerSurface& surface, std::function<void()> moved) {
   if (auto* widget = dynamic_cast<TControlSurface*>(&surface))
     return std::make_unique<TQtTile>(widget, std::move(moved));
-  return std::make_unique<TNoTile>();
+  return nullptr;
 }

@@ -5,5 +5,6 @@
 
 #include <memory>
 
-// The X server's picture over part of a control surface (ServerPicture.h), as a tile.
+// The X server's picture over part of a control surface (ServerPicture.h), as a tile; null for a
+// surface that is not the toolkit's.
 std::unique_ptr<TNativeTile> NewQtTile(TLayerSurface& surface, std::function<void()> moved);
