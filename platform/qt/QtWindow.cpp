@@ -33,6 +33,43 @@ public:
   QSize sizeHint() const override { return QAbstractScrollArea::sizeHint(); }
 };
 
+// While a modal window drawn inside the main window is shown, input for the rest of the main
+// window goes nowhere, as the toolkit's own modality keeps it from windows of their own.
+class TInputBlock : public QObject {
+public:
+  TInputBlock(QWidget* host, QWidget* open) : host_(host), open_(open) { qApp->installEventFilter(this); }
+  ~TInputBlock() override { qApp->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu: break;
+    default: return false;
+    }
+    if (!receiver->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(receiver);
+    return widget->window() == host_ && widget != open_ && !open_->isAncestorOf(widget);
+  }
+
+private:
+  QWidget* host_;
+  QWidget* open_;
+};
+
 // Every window stands in the task bar and the window switcher under the program's name; what
 // its definition calls it is its role.
 const QString kProgramName = QStringLiteral("Tabula");
@@ -63,7 +100,17 @@ TQtWindow::TQtWindow(TFormWindowClient& owner, TWindowFrame& frame)
   TStacking::FollowWindowManager();
 }
 
-TQtWindow::~TQtWindow() { client_->SetClient(nullptr); }
+TQtWindow::~TQtWindow() {
+  // A window drawn inside this one belongs to its own form, which deletes it.
+  for (QObject* child : children())
+    if (auto* inner = dynamic_cast<TQtWindow*>(child)) {
+      inner->inputBlock_.reset();
+      inner->hide();
+      inner->setParent(nullptr, inner->ownFlags_);
+      inner->nested_ = false;
+    }
+  client_->SetClient(nullptr);
+}
 
 TLayerSurface& TQtWindow::Surface() { return *client_; }
 
@@ -121,10 +168,29 @@ void TQtWindow::SetShape(const std::vector<TRect>& rects, const std::function<co
 
 bool TQtWindow::ShapesShowOnScreen() const { return WindowSystem().ShapesShowOnScreen(); }
 
-void TQtWindow::BeginMove(TPoint global) { drag_->Press(windowHandle(), QPoint(global.x, global.y)); }
-void TQtWindow::MoveTo(TPoint global) { drag_->Move(QPoint(global.x, global.y)); }
-void TQtWindow::EndMove() { drag_->Release(); }
-bool TQtWindow::Moving() const { return drag_->Following(); }
+void TQtWindow::BeginMove(TPoint global) {
+  if (nested_) {
+    nestedMoving_ = true;
+    movePressedAt_ = QPoint(global.x, global.y);
+    moveStartedAt_ = pos();
+    return;
+  }
+  drag_->Press(windowHandle(), QPoint(global.x, global.y));
+}
+
+void TQtWindow::MoveTo(TPoint global) {
+  if (nestedMoving_)
+    move(moveStartedAt_ + QPoint(global.x, global.y) - movePressedAt_);
+  else
+    drag_->Move(QPoint(global.x, global.y));
+}
+
+void TQtWindow::EndMove() {
+  nestedMoving_ = false;
+  drag_->Release();
+}
+
+bool TQtWindow::Moving() const { return nestedMoving_ || drag_->Following(); }
 
 void TQtWindow::PlaceOnFirstShow() {
   if (placed_) return;
@@ -166,6 +232,14 @@ bool TQtWindow::LeaveToStartUp(std::function<bool()> wanted) {
 }
 
 void TQtWindow::Show(TFormWindow* mainWindow) {
+  TQtWindow* main = mainWindow ? &QtWindowOf(*mainWindow) : nullptr;
+  if (ShowInside(FullScreenInFront())) return;
+  if (nested_) {
+    // The main window no longer covers the screen: a window of its own again.
+    setParent(nullptr, ownFlags_);
+    nested_ = false;
+  }
+  if (modal_ && WindowSystem().DrawsWindowsInsideFullScreenOnes()) MakeOwnWindowModal();
   winId();
   top_->SetCloaked(false);
   top_->StopKeepingBelow();
@@ -175,15 +249,52 @@ void TQtWindow::Show(TFormWindow* mainWindow) {
   activateWindow();
   raise();
   TStacking::Shown(top_.get());
-  UncoverFromMainWindow(this, mainWindow ? &QtWindowOf(*mainWindow) : nullptr);
+  UncoverFromMainWindow(this, main);
+}
+
+TQtWindow* TQtWindow::FullScreenInFront() const {
+  TTopLevel* front = TStacking::Topmost();
+  auto* window = front ? dynamic_cast<TQtWindow*>(front->Window()) : nullptr;
+  return window && window != this && window->fullScreen_ && window->isVisible() ? window : nullptr;
+}
+
+bool TQtWindow::ShowInside(TQtWindow* main) {
+  if (!main || fullScreen_ || !WindowSystem().DrawsWindowsInsideFullScreenOnes()) return false;
+  if (parentWidget() != main) {
+    if (!nested_) ownFlags_ = windowFlags();
+    setParent(main, Qt::Widget);
+    nested_ = true;
+  }
+  if (!placed_) {
+    placed_ = true;
+    resize(designed_.size());
+    // The main window covers the screen, so its middle is the screen's.
+    if (placement_ == TWindowPlacement::ScreenCentre)
+      move((main->width() - width()) / 2, (main->height() - height()) / 2);
+    else if (placement_ == TWindowPlacement::Designed)
+      move(designed_.topLeft());
+  }
+  show();
+  raise();
+  if (modal_) inputBlock_ = std::make_unique<TInputBlock>(main, this);
+  return true;
 }
 
 void TQtWindow::Hide() {
+  inputBlock_.reset();
+  nestedMoving_ = false;
   hide();
-  TStacking::Hidden();
+  if (!nested_) TStacking::Hidden();
 }
 
 void TQtWindow::MakeModal() {
+  modal_ = true;
+  // Where the window may come to be drawn inside the main window, Show decides how the others
+  // are kept from input.
+  if (!WindowSystem().DrawsWindowsInsideFullScreenOnes()) MakeOwnWindowModal();
+}
+
+void TQtWindow::MakeOwnWindowModal() {
   QWidget* owner = QApplication::activeWindow();
   setWindowModality(Qt::ApplicationModal);
   if (owner && owner != this) {
@@ -199,6 +310,7 @@ void TQtWindow::RunModal() {
   modalLoop_ = &loop;
   loop.exec(QEventLoop::DialogExec);
   modalLoop_ = nullptr;
+  modal_ = false;
 }
 
 void TQtWindow::EndModal() {

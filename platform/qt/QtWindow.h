@@ -66,6 +66,10 @@ protected:
 private:
   void MapWindow();
   void PlaceOnFirstShow();
+  // The full-screen window in front, which a window opened over it may be drawn inside.
+  TQtWindow* FullScreenInFront() const;
+  bool ShowInside(TQtWindow* main);
+  void MakeOwnWindowModal();
   void FollowScreen();
   static QRect ScreenArea();
 
@@ -77,6 +81,16 @@ private:
   QRect designed_{0, 0, 320, 240};
   bool fullScreen_ = false;
   bool placed_ = false;
+  bool modal_ = false;
+  // A window drawn inside a full-screen one (TWindowSystem::DrawsWindowsInsideFullScreenOnes): the flags
+  // it had as a window of its own, where the pointer and the window were when its move began,
+  // and what keeps input from the main window while it is modal.
+  bool nested_ = false;
+  Qt::WindowFlags ownFlags_;
+  bool nestedMoving_ = false;
+  QPoint movePressedAt_;
+  QPoint moveStartedAt_;
+  std::unique_ptr<QObject> inputBlock_;
   // How the window meets the window manager: its state there, the confirmation of its full
   // screen, the look the window system keeps of it, and when it draws.
   std::unique_ptr<TTopLevel> top_;

@@ -84,6 +84,10 @@ public:
   virtual bool KeepsBackdrops() const { return false; }
 
   virtual TWindowMoves Moves() const { return TWindowMoves::ByProgram; }
+  // Whether a window opened over a full-screen window is better drawn inside it, where
+  // the program itself places, stacks and moves it, than as a window of its own, which the
+  // program could neither centre nor move exactly.
+  virtual bool DrawsWindowsInsideFullScreenOnes() const { return false; }
   // Where the window system has the window's top-left corner on the screen, which may differ
   // from where the program last asked it to be; false when it cannot say.
   virtual bool WindowOrigin(const QWindow* window, QPoint& origin) const;

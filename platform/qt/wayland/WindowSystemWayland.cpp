@@ -14,6 +14,7 @@ public:
   // A window mapped before the main one lies over it, and nothing can bring the main one up.
   bool ShowsLaterWindowsAbove() const override { return false; }
   TWindowMoves Moves() const override { return TWindowMoves::ByWindowSystem; }
+  bool DrawsWindowsInsideFullScreenOnes() const override { return true; }
   bool ShapesShowOnScreen() const override { return false; }
   // The toolkit's Wayland client animates a themed cursor itself, frame by frame.
   bool CursorsAnimateInProcess() const override { return true; }

@@ -284,8 +284,13 @@ def check_card_on_screen(d, board):
     # The card's outline may start a little inside its window.
     at = find_card(d, about, shot, box[:2], radius=12)
     log(f"the about card opened at {at[0]},{at[1]}")
+    if not d.xwayland:
+        # On Wayland itself the card is drawn inside the board, which covers the screen.
+        centre = ((SCREEN_W - ABOUT_SIZE[0]) // 2, (SCREEN_H - ABOUT_SIZE[1]) // 2)
+        check(at == centre, f"the about card opened at {at[0]},{at[1]}, not centred at {centre}")
 
-    # The compositor places the card where it likes; it is moved the way that keeps it whole.
+    # Under XWayland the compositor places the card where it likes; it is moved the way that
+    # keeps it whole.
     mx = CARD_MOVE[0] if at[0] + ABOUT_SIZE[0] + CARD_MOVE[0] <= SCREEN_W else -CARD_MOVE[0]
     my = CARD_MOVE[1] if at[1] + ABOUT_SIZE[1] + CARD_MOVE[1] <= SCREEN_H else -CARD_MOVE[1]
     gx, gy = at[0] + 30, at[1] + 100
@@ -294,7 +299,11 @@ def check_card_on_screen(d, board):
     shot = parked_screenshot(d, save="card-moved")
     moved = find_card(d, about, shot, (at[0] + mx, at[1] + my), radius=6)
     log(f"the card moved to {moved[0]},{moved[1]}")
+    if not d.xwayland:
+        check(moved == (at[0] + mx, at[1] + my),
+              f"a drag by {mx},{my} moved the card by {moved[0] - at[0]},{moved[1] - at[1]}")
     check_see_through(about, board, shot, moved, "the moved card")
+    check_board_blocked(d, shot, (moved[0], moved[1], ABOUT_SIZE[0], ABOUT_SIZE[1]))
 
     bx, by, bw, bh = BUTTONS["HemisphereButton2"]
     d.click(moved[0] + bx + bw // 2, moved[1] + by + bh // 2)
@@ -308,6 +317,18 @@ def check_card_on_screen(d, board):
     d.save(parked_screenshot(d), "card-closed")
     log("the card closed")
     return before
+
+
+def check_board_blocked(d, shot, card):
+    """A right click on the board beside the modal card opens no menu: nothing changes on the
+    screen outside the card, whose credits run on."""
+    d.click(*MENU_AT, button=3)
+    time.sleep(0.6)
+    box = changed_box(shot, parked_screenshot(d, save="card-board-blocked"))
+    left, top, w, h = card
+    check(box is None or (left <= box[0] and top <= box[1] and box[2] < left + w and box[3] < top + h),
+          f"a right click on the board under the modal card changed the screen at {box}")
+    log("the board took no right click while the card was open")
 
 
 def check_exit_on_screen(d, before):
