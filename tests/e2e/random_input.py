@@ -242,6 +242,10 @@ def about_episode(s, d, board, card, rng):
     holes and clicks on its face, then closes it with one of its buttons."""
     spots = [(rng.randrange(150, 1000), rng.randrange(100, 750)) for _ in range(12)]
     win = open_menu_somewhere(s, d, spots)
+    if win is None:
+        # What the pointer met there, for a failure that a replay does not show again.
+        s.screenshot(save="no-menu")
+        log(f"shown: {s.viewable_windows()}; under {spots[0]}: {s.window_under(*spots[0])}")
     check(win is not None, "no right click on the board opened the menu")
     rows, _ = menu_rows(s.screenshot(), win)
     check(len(rows) == 3, f"the menu shows {len(rows)} rows, not 3")
