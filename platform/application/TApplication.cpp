@@ -5,7 +5,8 @@
 #include "backend/ApplicationBackend.h"
 #include "backend/Backend.h"
 #include "backend/FormWindow.h"
-#include "drawing/TPicture.h"
+#include "controls/ControlLayer.h"
+#include "controls/TControl.h"
 #include "forms/TForm.h"
 
 #include <cstdio>
@@ -59,8 +60,13 @@ int TApplication::Run() {
         shown.push_back(&form->Window());
     system_->HoldUntilMainWindow(main->Window(), shown);
     // The pictures of the windows not on screen yet are decoded once the first frame is, long
-    // before they show.
-    Backend().DeferUntilFirstFrame(TPicture::DecodeAll);
+    // before they show. A window hidden until the player opens it decodes its own when it is
+    // first drawn, and holds no pixels until then.
+    Backend().DeferUntilFirstFrame([this] {
+      for (TComponent* c : Components())
+        if (auto* form = dynamic_cast<TForm*>(c); form && form->Visible())
+          for (const TControl* control : form->Layer().Controls()) control->DecodePictures();
+    });
     main->Show();
     system_->AwaitFirstFrame(&main->Window());
   } else {

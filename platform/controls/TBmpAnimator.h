@@ -20,6 +20,7 @@ using enum TAnimDirection;
 class TBmpAnimator : public TControl {
 public:
   explicit TBmpAnimator(TComponent* owner);
+  void DecodePictures() const override { bitmap_.Image(); }
 
   const TPicture& Bitmap() const { return bitmap_; }
   void SetBitmap(const String& file);

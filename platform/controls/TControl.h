@@ -63,6 +63,8 @@ public:
   void Repaint();
 
   TControlLayer* Layer() const { return layer_; }
+  // Decodes the pictures the control draws, ahead of its window's first paint.
+  virtual void DecodePictures() const {}
   // Whether the control still exists, for work left for later.
   std::weak_ptr<void> Alive() const { return alive_; }
 

@@ -12,6 +12,7 @@
 class TCoolForm : public TControl {
 public:
   explicit TCoolForm(TComponent* owner);
+  void DecodePictures() const override { picture_.Image(); }
 
   const TPicture& Picture() const { return picture_; }
   void SetPicture(const String& file);

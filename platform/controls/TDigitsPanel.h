@@ -13,6 +13,7 @@
 class TDigitsPanel : public TControl {
 public:
   explicit TDigitsPanel(TComponent* owner);
+  void DecodePictures() const override { digits_.Image(); }
 
   int Value() const { return value_; }
   // Stores |value| modulo 10^Length and repaints.

@@ -10,6 +10,7 @@
 class TImage : public TControl {
 public:
   explicit TImage(TComponent* owner);
+  void DecodePictures() const override { picture_.Image(); }
 
   const TPicture& Picture() const { return picture_; }
   void SetPicture(const String& file);

@@ -13,6 +13,7 @@ using enum TButtonLayout;
 class TSpeedButton : public TControl {
 public:
   explicit TSpeedButton(TComponent* owner);
+  void DecodePictures() const override { glyph_.Image(); }
 
   const String& Caption() const { return caption_; }
   void SetCaption(const String& caption);

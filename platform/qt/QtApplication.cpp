@@ -44,11 +44,13 @@ void PrepareEnvironment() {
   ChooseDisplay();
 }
 
-// The program's icon at every size its resources hold it.
+// The program's icon at every size its resources hold it. The names are matched by hand: a name
+// filter would load the toolkit's regular expressions, half a megabyte, for this alone.
 QIcon ProgramIcon() {
   QIcon icon;
-  QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
-  while (files.hasNext()) icon.addFile(files.next());
+  QDirIterator files(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext())
+    if (const QString file = files.next(); file.endsWith(QLatin1String(".png"))) icon.addFile(file);
   return icon;
 }
 
