@@ -57,7 +57,9 @@ protected:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu: break;
+    case QEvent::ContextMenu:
+    // The window manager's close as well, which the toolkit refuses a window a modal one blocks.
+    case QEvent::Close: break;
     default: return false;
     }
     if (!receiver->isWidgetType()) return false;
