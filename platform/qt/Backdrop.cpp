@@ -22,8 +22,13 @@ void TBackdrop::Drawn() {
     timer_ = new QTimer(window);
     timer_->setSingleShot(true);
     QObject::connect(timer_, &QTimer::timeout, window, [this, window] {
-      if (!window->isVisible() || top_->Cloaked() || !window->windowHandle() || !window->windowHandle()->isExposed())
+      if (!window->isVisible() || !window->windowHandle()) return;
+      if (top_->Cloaked() || !window->windowHandle()->isExposed()) {
+        // Not on screen yet, as the board beneath the splash: its first look is taken soon after
+        // it comes up, not at the player's first move, which would wait for the grab.
+        if (!kept_) timer_->start(kStillMs);
         return;
+      }
       kept_ = WindowSystem().SetBackdrop(window->windowHandle(), window->grab().toImage());
       // A window whose pixels the server cannot take as they are is drawn as before, and its
       // look is not taken again at every paint.
