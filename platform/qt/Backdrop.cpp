@@ -4,8 +4,6 @@
 #include "qt/TopLevel.h"
 #include "qt/WindowSystem.h"
 
-#include <QImage>
-#include <QPixmap>
 #include <QTimer>
 #include <QWindow>
 
@@ -29,9 +27,9 @@ void TBackdrop::Drawn() {
         if (!kept_) timer_->start(kStillMs);
         return;
       }
-      kept_ = WindowSystem().SetBackdrop(window->windowHandle(), window->grab().toImage());
-      // A window whose pixels the server cannot take as they are is drawn as before, and its
-      // look is not taken again at every paint.
+      kept_ = WindowSystem().SetBackdrop(window->windowHandle());
+      // A window the server cannot copy is drawn as before, and its look is not asked for again
+      // at every paint.
       refused_ = !kept_;
     });
   }

@@ -77,9 +77,10 @@ public:
   virtual bool Cloak(QWindow*, bool) { return false; }
   // Gives the window what the window system shows of it by itself wherever the window comes on
   // screen again before the program has drawn it, as when a window manager that comes or goes
-  // takes it off the screen and puts it back: `look`, the window as last drawn, in the window
-  // system's pixels. False where the window system cannot; the window is then drawn as before.
-  virtual bool SetBackdrop(QWindow*, const QImage&) { return false; }
+  // takes it off the screen and puts it back: its look as the screen shows it now, which the
+  // window system copies itself. False where the window system cannot; the window is then drawn
+  // as before.
+  virtual bool SetBackdrop(QWindow*) { return false; }
   // Whether SetBackdrop can do anything here, so that a window's look is not taken for nothing.
   virtual bool KeepsBackdrops() const { return false; }
 

@@ -138,50 +138,39 @@ bool TX11WindowSystem::Cloak(QWindow* window, bool cloaked) {
 #endif
 }
 
-bool TX11WindowSystem::SetBackdrop(QWindow* window, const QImage& look) {
-  if (!x11::Native(window) || look.isNull()) return false;
+bool TX11WindowSystem::SetBackdrop(QWindow* window) {
+  if (!x11::Native(window)) return false;
   const auto id = xcb_window_t(window->winId());
-  const QImage pixels = look.format() == QImage::Format_RGB32 ? look : look.convertToFormat(QImage::Format_RGB32);
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr);
+  if (!geometry) return false;
+  const int width = geometry->width, height = geometry->height;
+  const uint8_t depth = geometry->depth;
+  free(geometry);
   TBackdrop& backdrop = backdrops_[id];
-  if (backdrop.pixmap && (backdrop.width != pixels.width() || backdrop.height != pixels.height())) {
+  if (backdrop.pixmap && (backdrop.width != width || backdrop.height != height || backdrop.depth != depth)) {
     xcb_free_pixmap(c_, backdrop.pixmap);
     xcb_free_gc(c_, backdrop.gc);
     backdrop = {};
   }
   if (!backdrop.pixmap) {
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr);
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, id), nullptr);
-    const bool fits = geometry && attributes && TakesRgb32(c_, geometry->depth, attributes->visual);
-    const uint8_t depth = geometry ? geometry->depth : 0;
-    free(geometry);
-    free(attributes);
-    if (!fits) {
-      backdrops_.erase(id);
-      return false;
-    }
     backdrop.pixmap = xcb_generate_id(c_);
-    xcb_create_pixmap(c_, depth, backdrop.pixmap, id, uint16_t(pixels.width()), uint16_t(pixels.height()));
+    xcb_create_pixmap(c_, depth, backdrop.pixmap, id, uint16_t(width), uint16_t(height));
     backdrop.gc = xcb_generate_id(c_);
-    const uint32_t noExposures = 0;
-    xcb_create_gc(c_, backdrop.gc, backdrop.pixmap, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    backdrop.width = pixels.width();
-    backdrop.height = pixels.height();
+    // The window's children (the tiles over it) are part of its look.
+    const uint32_t values[] = {0, 0, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+    xcb_create_gc(c_, backdrop.gc, backdrop.pixmap,
+                  XCB_GC_FOREGROUND | XCB_GC_BACKGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
+    // Whatever another window covers is not copied: black there, rather than what the new
+    // pixmap happened to hold.
+    const xcb_rectangle_t all = {0, 0, uint16_t(width), uint16_t(height)};
+    xcb_poly_fill_rectangle(c_, backdrop.pixmap, backdrop.gc, 1, &all);
+    backdrop.width = width;
+    backdrop.height = height;
     backdrop.depth = depth;
   }
-  // A whole screen is more than one request may carry: it goes in bands of rows.
-  const size_t rowBytes = size_t(pixels.width()) * 4;
-  const size_t room = size_t(xcb_get_maximum_request_length(c_)) * 4 - sizeof(xcb_put_image_request_t);
-  const int band = std::max(1, int(std::min<size_t>(room / rowBytes, size_t(pixels.height()))));
-  std::vector<uint8_t> rows;
-  for (int y = 0; y < pixels.height(); y += band) {
-    const int count = std::min(band, pixels.height() - y);
-    rows.resize(rowBytes * size_t(count));
-    for (int r = 0; r < count; ++r)
-      std::memcpy(rows.data() + rowBytes * size_t(r), pixels.constScanLine(y + r), rowBytes);
-    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, backdrop.pixmap, backdrop.gc, uint16_t(pixels.width()),
-                  uint16_t(count), 0, int16_t(y), 0, backdrop.depth, uint32_t(rows.size()), rows.data());
-  }
+  // The server copies the window as the screen shows it, after every drawing request before
+  // this one: nothing passes between the program and the server, and nothing is drawn again.
+  xcb_copy_area(c_, id, backdrop.pixmap, backdrop.gc, 0, 0, 0, 0, uint16_t(width), uint16_t(height));
   // The protocol leaves open whether a window's background follows later changes to its pixmap;
   // setting it again makes the next exposure show the look as it is now.
   xcb_change_window_attributes(c_, id, XCB_CW_BACK_PIXMAP, &backdrop.pixmap);

@@ -27,7 +27,7 @@ public:
   void StopKeepingBelow(QWindow* window) override;
   void SetInTaskBar(QWindow* window, bool shown) override;
   bool Cloak(QWindow* window, bool cloaked) override;
-  bool SetBackdrop(QWindow* window, const QImage& look) override;
+  bool SetBackdrop(QWindow* window) override;
   bool KeepsBackdrops() const override { return true; }
   bool WindowOrigin(const QWindow* window, QPoint& origin) const override;
   bool SetNativeShape(QWindow* window, const QList<QRect>& rects) override;

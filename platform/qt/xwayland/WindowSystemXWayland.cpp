@@ -43,7 +43,7 @@ public:
   // The compositor is the window manager for as long as the X server runs, so nothing restacks
   // the windows behind the program's back; and it need not honour a shape anyway.
   bool Cloak(QWindow*, bool) override { return false; }
-  bool SetBackdrop(QWindow*, const QImage&) override { return false; }
+  bool SetBackdrop(QWindow*) override { return false; }
   bool KeepsBackdrops() const override { return false; }
   // The X server need not hand a window's shape on to the compositor.
   bool ShapesShowOnScreen() const override { return false; }
