@@ -2,17 +2,17 @@
 with every entry dated SOURCE_DATE_EPOCH and in a fixed order, so that one commit always gives
 the same bytes. Text files get Windows line ends.
 
-Usage: make-zip.py SOURCE_ROOT ZIP FOLDER"""
+Usage: make-zip.py SOURCE_ROOT PROGRAM ZIP FOLDER"""
 
 import os
 import sys
 import time
 import zipfile
 
-root, target, folder = sys.argv[1:4]
+root, program, target, folder = sys.argv[1:5]
 # (name in the zip, file in the tree, whether it is text)
 ENTRIES = [
-    ("tabula.exe", "build-windows/tabula.exe", False),
+    ("tabula.exe", os.path.abspath(program), False),
     ("README.txt", "packaging/windows/README.txt", True),
     ("LICENSE.txt", "LICENSE", True),
     ("LICENSE-Liberation.txt", "assets/fonts/LICENSE-Liberation.txt", True),
