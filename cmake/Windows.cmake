@@ -21,10 +21,6 @@ add_subdirectory(platform/controls)
 add_subdirectory(platform/forms)
 add_subdirectory(platform/application)
 add_subdirectory(platform/win32)
-# The error box alone of the application folder, for the backend's tests: the Win32 backend does
-# not offer the forms their windows yet.
-add_library(tabula_error_box STATIC platform/application/ErrorBox.cpp platform/application/ErrorBox.h)
-target_link_libraries(tabula_error_box PUBLIC tabula_core tabula_backend)
 # Backend() makes the Win32 backend, which the link finds after the interface.
 target_link_libraries(tabula_backend PRIVATE tabula_win32)
 add_subdirectory(assets)

@@ -57,6 +57,11 @@ void Track(const std::shared_ptr<TWin32Menu::State>& state) {
   }
   HWND owner = OwnerFor(state->fallbackOwner);
   SetForegroundWindow(owner);
+  // Wine keeps the pointer inside a full-screen window that has the focus, by a grab of its own,
+  // which outlives the menu's and leaves the pointer frozen once the menu has closed; so the menu
+  // runs with the pointer free. The program clips the cursor nowhere, so on Windows this changes
+  // nothing.
+  ClipCursor(nullptr);
   liftToSwallow = state->by == TMenuOpenedBy::Finger && (GetAsyncKeyState(VK_LBUTTON) & 0x8000);
   HHOOK hook =
       liftToSwallow ? SetWindowsHookExW(WH_MSGFILTER, SwallowHeldLift, nullptr, GetCurrentThreadId()) : nullptr;
