@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "win32/Win32Menu.h"
 
+#include "win32/PointerConfinement.h"
 #include "win32/Wide.h"
 #include "win32/Win32Error.h"
 
@@ -57,11 +58,6 @@ void Track(const std::shared_ptr<TWin32Menu::State>& state) {
   }
   HWND owner = OwnerFor(state->fallbackOwner);
   SetForegroundWindow(owner);
-  // Wine keeps the pointer inside a full-screen window that has the focus, by a grab of its own,
-  // which outlives the menu's and leaves the pointer frozen once the menu has closed; so the menu
-  // runs with the pointer free. The program clips the cursor nowhere, so on Windows this changes
-  // nothing.
-  ClipCursor(nullptr);
   liftToSwallow = state->by == TMenuOpenedBy::Finger && (GetAsyncKeyState(VK_LBUTTON) & 0x8000);
   HHOOK hook =
       liftToSwallow ? SetWindowsHookExW(WH_MSGFILTER, SwallowHeldLift, nullptr, GetCurrentThreadId()) : nullptr;
@@ -71,6 +67,7 @@ void Track(const std::shared_ptr<TWin32Menu::State>& state) {
                           state->at.x, state->at.y, 0, owner, nullptr));
   state->tracking = false;
   state->open = false;
+  ResetPointerConfinement();
   if (hook) UnhookWindowsHookEx(hook);
   liftToSwallow = false;
   // The owner's loop learns that the menu has gone.

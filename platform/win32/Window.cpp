@@ -2,6 +2,7 @@
 #include "win32/Window.h"
 
 #include "graphics/RegionData.h"
+#include "win32/PointerConfinement.h"
 #include "win32/Resources.h"
 #include "win32/Wide.h"
 #include "win32/Win32Error.h"
@@ -60,6 +61,22 @@ HRGN CreateRegionFromMask2(std::string_view mask2, int scale) {
                                 reinterpret_cast<const RGNDATA*>(block.data()));
   if (!region) ThrowLastError("ExtCreateRegion");
   return region;
+}
+
+void ResetPointerConfinement() {
+  RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+  screen.right = screen.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  screen.bottom = screen.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  // Smaller than the screen, or the system sees no change; the pointer lies inside, so it stays.
+  POINT at{};
+  GetCursorPos(&at);
+  RECT clip = screen;
+  if (at.y < (screen.top + screen.bottom) / 2)
+    --clip.bottom;
+  else
+    ++clip.top;
+  ClipCursor(&clip);
+  ClipCursor(nullptr);
 }
 
 HRGN CreateRegionFromRects(const std::vector<TRect>& rects, int scale) {
