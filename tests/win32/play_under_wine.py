@@ -1,0 +1,166 @@
+"""tabula.exe under wine, on Xvfb with openbox, played as a player would: the splash seen by its
+pixels, the board in front once the splash's seconds are up with black beyond it, a checker
+dragged, the menu by a right click, «Об Игре» with the shaped card, the card closed by a round
+button, and «Выход» ending the program with status 0.
+
+The board on screen is compared with the Linux build's own screenshot of it (docs/board.png)
+pixel for pixel, but for the dice, the roll button and the clock panels: their text is drawn
+by the system's font rasteriser (wine's here, FreeType through the toolkit on Linux), and the
+clock shows how long each board has been up. How many of their pixels differ is logged.
+
+Usage: play_under_wine.py TABULA.exe ASSETS_DIR DOCS_DIR OUTDIR
+"""
+
+import os
+import sys
+import time
+
+from models import (ABOUT_SIZE, BUTTONS, CHECKERS, CONTENT, SPLASH_S, STRIP, About, Board,
+                    check_exits_cleanly, check_see_through, menu_rows, middle)
+from pixels import Image, is_black
+from runner import check, log, poll, run_in
+from xserver import XSession
+
+WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-run")
+MENU_AT = (300, 300)
+# Where the dragged checker goes: the board's upper right field, clear of every other piece.
+DRAG_TO = (650, 140)
+
+
+def differing(shot, picture, rects):
+    """The pixels within rects (or all of the picture when rects is None) that differ from the
+    picture, which lies at the screen's top-left corner, and how many were compared."""
+    areas = rects or [(0, 0, picture.width, picture.height)]
+    wrong = total = 0
+    for left, top, width, height in areas:
+        for y in range(top, top + height):
+            got = shot.region_bytes(left, y, width, 1)
+            want = picture.region_bytes(left, y, width, 1)
+            total += width
+            if got != want:
+                wrong += sum(1 for x in range(width) if got[3 * x:3 * x + 3] != want[3 * x:3 * x + 3])
+    return wrong, total
+
+
+def blank(picture, rects):
+    """The picture with rects painted black, so that a comparison leaves them out."""
+    data = bytearray(picture.data)
+    for left, top, width, height in rects:
+        for y in range(top, top + height):
+            i = (y * picture.width + left) * 3
+            data[i:i + width * 3] = bytes(width * 3)
+    return Image(picture.width, picture.height, bytes(data))
+
+
+def see_splash(s, board):
+    shot = board.wait_splash(s, timeout=20)
+    seen = s.elapsed()
+    lit = shot.points(*STRIP, lambda c: not is_black(c))
+    check(not lit, f"the progress strip is not empty: {len(lit)} lit pixels")
+    s.save(shot, "splash")
+    log(f"the splash is on screen {seen:.2f} s after the start")
+    return seen
+
+
+def see_board(s, board, linux, splash_seen):
+    shot = board.wait_board(s, timeout=SPLASH_S + 10)
+    shown = s.elapsed()
+    check(shown >= SPLASH_S - 0.5,
+          f"the board came to the front {shown:.2f} s after the start, before the splash's {SPLASH_S} s")
+    # The screen is read again a moment later, once the board has drawn all of itself.
+    time.sleep(0.3)
+    shot = s.screenshot(save="board")
+    beyond = [(x, y) for y in range(0, s.screen_h, 16) for x in range(0, s.screen_w, 16)
+              if (x >= CONTENT[0] or y >= CONTENT[1]) and not is_black(shot.pixel(x, y))]
+    check(not beyond, f"the screen is not black beyond the board, e.g. at {beyond[:5]}")
+    texts = board.unmodelled()
+    wrong, total = differing(blank(shot, texts), blank(linux, texts), None)
+    check(wrong == 0,
+          f"{wrong} pixels of the board differ from the Linux build's board (docs/board.png), "
+          f"outside the dice, the roll button and the clock")
+    in_texts, text_total = differing(shot, linux, texts)
+    log(f"the board is in front {shown:.2f} s after the start ({shown - splash_seen:.2f} s after the "
+        f"splash showed): all {total - text_total} pixels outside the dice, the roll button and the "
+        f"clock are the Linux build's; {in_texts} of their {text_total} pixels differ")
+
+
+def drag_checker(s, board):
+    name = CHECKERS[-1]
+    left, top, width, height = board.rect(name)
+    grip = (left + width // 2, top + height // 2)
+    to = (DRAG_TO[0] + width // 2, DRAG_TO[1] + height // 2)
+    s.drag(*grip, *to)
+    board.pos[name] = DRAG_TO
+    poll(lambda: not board.mismatches(s.screenshot()), 3, interval=0.1,
+         what=f"the checker {name} to be drawn at {DRAG_TO}")
+    shot = s.screenshot(save="dragged")
+    board.check_matches(shot, f"after dragging {name} to {DRAG_TO}")
+    log(f"{name} dragged from {left},{top} to {DRAG_TO[0]},{DRAG_TO[1]}, the board redrawn exactly")
+
+
+def open_menu(s):
+    known = s.window_ids()
+    s.click(*MENU_AT, button=3)
+    win = s.wait_new_window(known, what=f"the menu after a right click at {MENU_AT}")
+    shot = s.screenshot(save="menu")
+    rows, separators = menu_rows(shot, win)
+    check(len(rows) == 3 and len(separators) == 1,
+          f"the menu shows {len(rows)} lines of text and {len(separators)} separators, not 3 and 1")
+    return win, rows
+
+
+def choose(s, win, row):
+    s.click(win[1] + 30, row)
+    poll(lambda: win[0] not in s.window_ids(), 3, what="the menu to close")
+
+
+def card_windows(s):
+    return [w for w in s.viewable_windows() if tuple(w[3:]) == ABOUT_SIZE]
+
+
+def see_card(s, board, about):
+    poll(lambda: about.card_mismatch(s.screenshot()) < 0.02, 5, interval=0.1,
+         what=f"the card at {about.at}")
+    shot = s.screenshot(save="about")
+    windows = card_windows(s)
+    check(windows and tuple(windows[0][1:3]) == about.at,
+          f"no window of {ABOUT_SIZE} at {about.at}: {s.viewable_windows()}")
+    check_see_through(about, board, shot, about.at, "the card")
+    log(f"the card is shown centred at {about.at}, shaped: the board shows through its corners")
+
+
+def close_card(s, board, about):
+    x, y = middle(BUTTONS["HemisphereButton1"])
+    s.click(about.at[0] + x, about.at[1] + y)
+    poll(lambda: not card_windows(s), 3, what="the card to close after a click on its round button")
+    poll(lambda: not board.mismatches(s.screenshot()), 3, interval=0.1, what="the board without the card")
+    log("the round button closed the card; the board is whole again")
+
+
+def scenario(s, exe, docs):
+    # The Linux build's board window from its top-left corner, with some of the black beyond.
+    linux = Image.load(os.path.join(docs, "board.png"))
+    board = Board(s)
+    s.start_program(binary=WINE_RUN, args=[exe])
+    splash_seen = see_splash(s, board)
+    see_board(s, board, linux, splash_seen)
+    drag_checker(s, board)
+    win, rows = open_menu(s)
+    choose(s, win, rows[1])
+    about = About(s)
+    see_card(s, board, about)
+    close_card(s, board, about)
+    win, rows = open_menu(s)
+    choose(s, win, rows[2])
+    check_exits_cleanly(s)
+    log(f"the whole run took {s.elapsed():.1f} s under wine")
+
+
+def main():
+    exe, assets, docs, outdir = sys.argv[1:5]
+    os.makedirs(outdir, exist_ok=True)
+    run_in(lambda: XSession(outdir, "play", assets=assets), lambda s: scenario(s, exe, docs), outdir)
+
+
+if __name__ == "__main__":
+    main()
