@@ -135,6 +135,7 @@ void TWin32FormWindow::Show(TFormWindow*) {
   // shown behind another is taken off the screen for that moment first. Behind the other one,
   // nothing of it showed anyway.
   if (window_.Visible() && GetForegroundWindow() != hwnd) ShowWindow(hwnd, SW_HIDE);
+  TakeTaskBar();
   if (fullScreen_) {
     window_.FullScreenTopmost();
   } else {
@@ -144,6 +145,30 @@ void TWin32FormWindow::Show(TFormWindow*) {
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   SetForegroundWindow(hwnd);
   if (client_) client_->ShowingChanged();
+}
+
+void TWin32FormWindow::TakeTaskBar() {
+  // One window at a time stands in the task bar and the window switcher: the one last brought
+  // to the front, unless another window owns it, as the board owns the card. The window is off
+  // the screen here, so its own style is read when it is shown; the others stay on the screen
+  // and lose theirs, which a change of frame makes the system apply (wine then tells the window
+  // manager at once).
+  HWND hwnd = window_.Handle();
+  const bool owned = GetWindow(hwnd, GW_OWNER) != nullptr;
+  window_.SetTaskBarRole(owned ? TTaskBarRole::None : TTaskBarRole::Entry);
+  if (owned) return;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND other, LPARAM self) -> BOOL {
+        const LONG_PTR style = GetWindowLongPtrW(other, GWL_EXSTYLE);
+        if (other != HWND(self) && IsFormWindow(other) && (style & WS_EX_APPWINDOW)) {
+          SetWindowLongPtrW(other, GWL_EXSTYLE, (style & ~LONG_PTR(WS_EX_APPWINDOW)) | WS_EX_TOOLWINDOW);
+          SetWindowPos(other, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        }
+        return TRUE;
+      },
+      LPARAM(hwnd));
 }
 
 void TWin32FormWindow::Hide() {

@@ -75,6 +75,7 @@ private:
   void Painted() override;
 
   void PlaceOnFirstShow();
+  void TakeTaskBar();
   void ApplyCursor();
 
   Win32Backend& backend_;

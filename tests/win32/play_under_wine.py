@@ -1,7 +1,8 @@
 """tabula.exe under wine, on Xvfb with openbox, played as a player would: the splash seen by its
 pixels, the board in front once the splash's seconds are up with black beyond it, a checker
 dragged, the menu by a right click, «Об Игре» with the shaped card, the card closed by a round
-button, and «Выход» ending the program with status 0.
+button, and «Выход» ending the program with status 0. One window at a time stands in the task
+bar, titled "Tabula" with the program's icon: the splash, then the board, also under the card.
 
 The board on screen is compared with the Linux build's own screenshot of it (docs/board.png)
 pixel for pixel, but for the dice, the roll button and the clock panels: their text is drawn
@@ -52,6 +53,39 @@ def blank(picture, rects):
     return Image(picture.width, picture.height, bytes(data))
 
 
+def task_bar(s):
+    """The windows the task bar and the window switcher offer: those the window manager keeps,
+    shown, and not marked to be skipped, as (id, width, height). Each must be titled with the
+    program's name and carry its icon."""
+    listed = s.x("xprop", "-root", "_NET_CLIENT_LIST").split("#", 1)[-1]
+    offered = []
+    for wid in [w.strip() for w in listed.split(",") if w.strip().startswith("0x")]:
+        props = s.x("xprop", "-id", wid, "WM_NAME", "_NET_WM_STATE", "WM_STATE", "_NET_WM_ICON")
+        if "Normal" not in props.split("WM_STATE(WM_STATE)")[-1] or "SKIP_TASKBAR" in props:
+            continue
+        check('WM_NAME(STRING) = "Tabula"' in props or 'WM_NAME(UTF8_STRING) = "Tabula"' in props,
+              f"the window {wid} in the task bar is not titled Tabula")
+        check("Icon (" in props, f"the window {wid} in the task bar has no icon")
+        info = s.windows.info(wid)
+        offered.append((int(wid, 16), *s.windows.geometry(wid, info)[2:]))
+    return offered
+
+
+def check_task_bar(s, what, size, not_id=None):
+    seen = []
+
+    def one():
+        seen[:] = task_bar(s)
+        return seen if len(seen) == 1 else None
+
+    offered = poll(one, 3, interval=0.1, what=f"one entry in the task bar {what} (it offers {seen})")
+    wid, width, height = offered[0]
+    check((width, height) == size, f"{what} the task bar offers a window of {width}x{height}, not {size}")
+    check(wid != not_id, f"{what} the task bar still offers the window it offered before")
+    log(f"{what} the task bar offers one window, {wid:#x}, titled Tabula with the icon")
+    return wid
+
+
 def see_splash(s, board):
     shot = board.wait_splash(s, timeout=20)
     seen = s.elapsed()
@@ -59,10 +93,11 @@ def see_splash(s, board):
     check(not lit, f"the progress strip is not empty: {len(lit)} lit pixels")
     s.save(shot, "splash")
     log(f"the splash is on screen {seen:.2f} s after the start")
-    return seen
+    entry = check_task_bar(s, "during the splash", (s.screen_w, s.screen_h))
+    return seen, entry
 
 
-def see_board(s, board, linux, splash_seen):
+def see_board(s, board, linux, splash_seen, splash_entry):
     shot = board.wait_board(s, timeout=SPLASH_S + 10)
     shown = s.elapsed()
     check(shown >= SPLASH_S - 0.5,
@@ -78,6 +113,7 @@ def see_board(s, board, linux, splash_seen):
     check(wrong == 0,
           f"{wrong} pixels of the board differ from the Linux build's board (docs/board.png), "
           f"outside the dice, the roll button and the clock")
+    check_task_bar(s, "once the board is in front", (s.screen_w, s.screen_h), not_id=splash_entry)
     in_texts, text_total = differing(shot, linux, texts)
     log(f"the board is in front {shown:.2f} s after the start ({shown - splash_seen:.2f} s after the "
         f"splash showed): all {total - text_total} pixels outside the dice, the roll button and the "
@@ -118,7 +154,7 @@ def card_windows(s):
     return [w for w in s.viewable_windows() if tuple(w[3:]) == ABOUT_SIZE]
 
 
-def see_card(s, board, about):
+def see_card(s, board, about, splash_entry):
     poll(lambda: about.card_mismatch(s.screenshot()) < 0.02, 5, interval=0.1,
          what=f"the card at {about.at}")
     shot = s.screenshot(save="about")
@@ -126,6 +162,7 @@ def see_card(s, board, about):
     check(windows and tuple(windows[0][1:3]) == about.at,
           f"no window of {ABOUT_SIZE} at {about.at}: {s.viewable_windows()}")
     check_see_through(about, board, shot, about.at, "the card")
+    check_task_bar(s, "while the card is open", (s.screen_w, s.screen_h), not_id=splash_entry)
     log(f"the card is shown centred at {about.at}, shaped: the board shows through its corners")
 
 
@@ -142,13 +179,13 @@ def scenario(s, exe, docs):
     linux = Image.load(os.path.join(docs, "board.png"))
     board = Board(s)
     s.start_program(binary=WINE_RUN, args=[exe])
-    splash_seen = see_splash(s, board)
-    see_board(s, board, linux, splash_seen)
+    splash_seen, splash_entry = see_splash(s, board)
+    see_board(s, board, linux, splash_seen, splash_entry)
     drag_checker(s, board)
     win, rows = open_menu(s)
     choose(s, win, rows[1])
     about = About(s)
-    see_card(s, board, about)
+    see_card(s, board, about, splash_entry)
     close_card(s, board, about)
     win, rows = open_menu(s)
     choose(s, win, rows[2])
