@@ -73,6 +73,19 @@ void TWin32FormWindow::ApplyCursor() {
   window_.SetCursor(SystemCursor(requested_ != crDefault ? requested_ : windowCursor_));
 }
 
+TSize TWin32FormWindow::ClientSize() const {
+  // The client area as the form sizes it, with the scroll bars that may take part of it.
+  HWND hwnd = window_.Handle();
+  RECT frame{};
+  AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)));
+  RECT outer{};
+  GetWindowRect(hwnd, &outer);
+  const int scale = window_.DeviceScale();
+  return {int(outer.right - outer.left - (frame.right - frame.left)) / scale,
+          int(outer.bottom - outer.top - (frame.bottom - frame.top)) / scale};
+}
+
 void TWin32FormWindow::ResizeClient(TSize size) {
   const int scale = window_.DeviceScale();
   RECT frame{0, 0, size.width * scale, size.height * scale};

@@ -25,7 +25,7 @@ public:
   void SetColor(TColor colour) override;
   void SetCursor(TCursor cursor) override;
   void SetRole(const std::string& role) override { role_ = role; }
-  TSize ClientSize() const override { return window_.ClientSize(); }
+  TSize ClientSize() const override;
   void ResizeClient(TSize size) override;
   void SetAutoScroll(bool autoScroll) override;
   bool AutoScroll() const override { return autoScroll_; }
