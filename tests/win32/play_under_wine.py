@@ -9,7 +9,11 @@ pixel for pixel, but for the dice, the roll button and the clock panels: their t
 by the system's font rasteriser (wine's here, FreeType through the toolkit on Linux), and the
 clock shows how long each board has been up. How many of their pixels differ is logged.
 
-Usage: play_under_wine.py TABULA.exe ASSETS_DIR DOCS_DIR OUTDIR
+With "small", the screen is smaller than the board: the board shows its top-left part, as the
+Linux build draws it, with scroll bars, and a click on the horizontal bar's arrow scrolls it by
+a line.
+
+Usage: play_under_wine.py TABULA.exe ASSETS_DIR DOCS_DIR OUTDIR [small]
 """
 
 import os
@@ -26,6 +30,18 @@ WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-run")
 MENU_AT = (300, 300)
 # Where the dragged checker goes: the board's upper right field, clear of every other piece.
 DRAG_TO = (650, 140)
+SMALL_SCREEN = (800, 600)
+# Part of the board that no piece covers and no scroll bar hides on the small screen.
+PLAIN_PART = (0, 40, 350, 300)
+# How far one click on a scroll bar's arrow moves the board.
+SCROLL_LINE = 16
+
+
+def same_part(shot, picture, part, dx=0):
+    """Whether the screen's part shows the picture's part `dx` pixels further right."""
+    x, y, w, h = part
+    return all(shot.region_bytes(x, row, w, 1) == picture.region_bytes(x + dx, row, w, 1)
+               for row in range(y, y + h))
 
 
 def differing(shot, picture, rects):
@@ -193,10 +209,39 @@ def scenario(s, exe, docs):
     log(f"the whole run took {s.elapsed():.1f} s under wine")
 
 
+def small_screen(s, exe, docs):
+    linux = Image.load(os.path.join(docs, "board.png"))
+    board = Board(s)
+    s.start_program(binary=WINE_RUN, args=[exe])
+    board.wait_splash(s, timeout=20)
+    board.wait_board(s, timeout=SPLASH_S + 10)
+    time.sleep(0.3)
+    shot = s.screenshot(save="small-board")
+    check(same_part(shot, linux, PLAIN_PART),
+          f"the board's top-left part on the {s.screen_w}x{s.screen_h} screen is not the Linux build's")
+    w, h = s.screen_w, s.screen_h
+    for what, (x, y) in [("right", (w - 4, h // 2)), ("bottom", (w // 2, h - 4))]:
+        check(shot.pixel(x, y) != linux.pixel(x, y), f"no scroll bar at the {what} edge: the board is drawn at {x},{y}")
+    # The horizontal bar's right arrow lies left of the corner the two bars leave.
+    s.click(w - 24, h - 6)
+    poll(lambda: same_part(s.screenshot(), linux, PLAIN_PART, SCROLL_LINE), 3, interval=0.1,
+         what=f"the board to scroll {SCROLL_LINE} pixels after a click on the scroll bar's arrow")
+    s.screenshot(save="small-scrolled")
+    log(f"on a {w}x{h} screen the board shows its top-left part with scroll bars, and scrolls a line")
+    win, rows = open_menu(s)
+    choose(s, win, rows[2])
+    check_exits_cleanly(s)
+
+
 def main():
     exe, assets, docs, outdir = sys.argv[1:5]
+    small = sys.argv[5:6] == ["small"]
     os.makedirs(outdir, exist_ok=True)
-    run_in(lambda: XSession(outdir, "play", assets=assets), lambda s: scenario(s, exe, docs), outdir)
+    if small:
+        run_in(lambda: XSession(outdir, "small", screen=SMALL_SCREEN, assets=assets),
+               lambda s: small_screen(s, exe, docs), outdir)
+    else:
+        run_in(lambda: XSession(outdir, "play", assets=assets), lambda s: scenario(s, exe, docs), outdir)
 
 
 if __name__ == "__main__":
