@@ -30,7 +30,7 @@ HCURSOR SystemCursor(TCursor cursor) {
 bool IsFormWindow(HWND hwnd) {
   wchar_t name[32] = {};
   GetClassNameW(hwnd, name, 32);
-  return std::wstring_view(name) == L"TabulaForm";
+  return std::wstring_view(name) == Win32Window::kClassName;
 }
 
 } // namespace

@@ -21,6 +21,7 @@ public:
   TLayerSurface& Surface() override { return *this; }
   void SetSurfaceClient(TSurfaceClient* client) override;
   void SetBorder(bool border) override;
+  // Window regions always show here (ShapesShowOnScreen), so no window needs to be see-through.
   void SetSeeThrough() override {}
   void SetColor(TColor colour) override;
   void SetCursor(TCursor cursor) override;

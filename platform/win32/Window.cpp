@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"TabulaForm";
 // The system command that moves a window by the mouse until the button is released.
 constexpr WPARAM kMoveByMouse = 0xF012;
 // The signature Windows puts in the extra information of mouse messages made from touch or a pen.
@@ -34,7 +33,7 @@ void RegisterClassOnce() {
     type.hIconSm = static_cast<HICON>(LoadImageW(type.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.lpszClassName = kClassName;
+    type.lpszClassName = Win32Window::kClassName;
     if (!RegisterClassExW(&type)) ThrowLastError("RegisterClassExW");
     return true;
   }();
@@ -104,8 +103,8 @@ HRGN CreateRegionFromRects(const std::vector<TRect>& rects, int scale) {
 
 Win32Window::Win32Window(TWindowClient& client) : client_(client) {
   RegisterClassOnce();
-  hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr, nullptr,
-                          GetModuleHandleW(nullptr), nullptr);
+  hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, Win32Window::kClassName, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1,
+                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) ThrowLastError("CreateWindowExW");
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }

@@ -89,6 +89,9 @@ public:
 
   HWND Handle() const { return hwnd_; }
 
+  // The class of every form's window, by which the program's windows are told from others.
+  static constexpr const wchar_t* kClassName = L"TabulaForm";
+
   // The procedure of every form's window, registered with their class.
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
