@@ -141,14 +141,14 @@ void TWin32FormWindow::PlaceOnFirstShow() {
   }
 }
 
-void TWin32FormWindow::Show(TFormWindow*) {
+void TWin32FormWindow::Show(TFormWindow* mainWindow) {
   HWND hwnd = window_.Handle();
   // A window manager may refuse a program's own raise over the window it keeps active, but it
   // brings a window to the front and activates it as it comes on screen: a window already
   // shown behind another is taken off the screen for that moment first. Behind the other one,
   // nothing of it showed anyway.
   if (window_.Visible() && GetForegroundWindow() != hwnd) ShowWindow(hwnd, SW_HIDE);
-  TakeTaskBar();
+  TakeTaskBar(mainWindow);
   if (fullScreen_) {
     window_.FullScreenTopmost();
   } else {
@@ -160,16 +160,17 @@ void TWin32FormWindow::Show(TFormWindow*) {
   if (client_) client_->ShowingChanged();
 }
 
-void TWin32FormWindow::TakeTaskBar() {
+void TWin32FormWindow::TakeTaskBar(TFormWindow* mainWindow) {
   // One window at a time stands in the task bar and the window switcher: the one last brought
-  // to the front, unless another window owns it, as the board owns the card. The window is off
-  // the screen here, so its own style is read when it is shown; the others stay on the screen
-  // and lose theirs, which a change of frame makes the system apply (wine then tells the window
-  // manager at once).
+  // to the front, unless another window owns it, as the board owns the card, or it comes before
+  // the main window, which will lie over it. The window is off the screen here, so its own style
+  // is read when it is shown; the others stay on the screen and lose theirs, which a change of
+  // frame makes the system apply (wine then tells the window manager at once).
   HWND hwnd = window_.Handle();
   const bool owned = GetWindow(hwnd, GW_OWNER) != nullptr;
-  window_.SetTaskBarRole(owned ? TTaskBarRole::None : TTaskBarRole::Entry);
-  if (owned) return;
+  const bool beforeMain = mainWindow && mainWindow != this && !mainWindow->Visible();
+  window_.SetTaskBarRole(owned || beforeMain ? TTaskBarRole::None : TTaskBarRole::Entry);
+  if (owned || beforeMain) return;
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND other, LPARAM self) -> BOOL {

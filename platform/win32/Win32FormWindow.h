@@ -76,7 +76,7 @@ private:
   void Painted() override;
 
   void PlaceOnFirstShow();
-  void TakeTaskBar();
+  void TakeTaskBar(TFormWindow* mainWindow);
   void ApplyCursor();
 
   Win32Backend& backend_;
