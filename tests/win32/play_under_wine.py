@@ -1,7 +1,7 @@
 """tabula.exe under wine, on Xvfb with openbox, played as a player would: the splash seen by its
-pixels, the board in front once the splash's seconds are up with black beyond it, a checker
-dragged, the menu by a right click, «Об Игре» with the shaped card, the card closed by a round
-button, and «Выход» ending the program with status 0. One window at a time stands in the task
+pixels, nothing of the board before it, the board in front once the splash's seconds are up with
+black beyond it, a checker dragged, the menu by a right click, «Об Игре» with the shaped card,
+the card closed by a round button, and «Выход» ending the program with status 0. One window at a time stands in the task
 bar, titled "Tabula" with the program's icon: the splash, then the board, also under the card.
 
 The board on screen is compared with the Linux build's own screenshot of it (docs/board.png)
@@ -20,7 +20,7 @@ import os
 import sys
 import time
 
-from models import (ABOUT_SIZE, BUTTONS, CHECKERS, CONTENT, SPLASH_S, STRIP, About, Board,
+from models import (ABOUT_SIZE, BLUE_START, BUTTONS, CHECKERS, CONTENT, SPLASH_S, STRIP, About, Board,
                     check_exits_cleanly, check_see_through, menu_rows, middle)
 from pixels import Image, is_black
 from runner import check, log, poll, run_in
@@ -30,6 +30,8 @@ WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-run")
 MENU_AT = (300, 300)
 # Where the dragged checker goes: the board's upper right field, clear of every other piece.
 DRAG_TO = (650, 140)
+# The first column of blue checkers, black until the splash has covered the board.
+CHECKER_COLUMN = (BLUE_START[0][0], min(y for x, y in BLUE_START if x == BLUE_START[0][0]), 64, 600)
 SMALL_SCREEN = (800, 600)
 # Part of the board that no piece covers and no scroll bar hides on the small screen.
 PLAIN_PART = (0, 40, 350, 300)
@@ -103,7 +105,17 @@ def check_task_bar(s, what, size, not_id=None):
 
 
 def see_splash(s, board):
-    shot = board.wait_splash(s, timeout=20)
+    # The board is shown as it is built, before the splash, but nothing of it may reach the
+    # screen before the splash covers it: the column of blue checkers stays black until then.
+    shot = None
+    while shot is None:
+        check(s.elapsed() < 20, "the splash did not appear within 20 s")
+        now = s.screenshot()
+        if board.splash_problem(now) is None:
+            shot = now
+            continue
+        lit = now.points(*CHECKER_COLUMN, lambda c: not is_black(c))
+        check(len(lit) < 50, f"the board showed before the splash, {s.elapsed():.2f} s after the start")
     seen = s.elapsed()
     lit = shot.points(*STRIP, lambda c: not is_black(c))
     check(not lit, f"the progress strip is not empty: {len(lit)} lit pixels")
