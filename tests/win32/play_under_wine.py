@@ -1,8 +1,9 @@
 """tabula.exe under wine, on Xvfb with openbox, played as a player would: the splash seen by its
 pixels, nothing of the board before it, the board in front once the splash's seconds are up with
 black beyond it, a checker dragged, the menu by a right click, «Об Игре» with the shaped card,
-the card closed by a round button, and «Выход» ending the program with status 0. One window at a time stands in the task
-bar, titled "Tabula" with the program's icon: the splash, then the board, also under the card.
+the card closed by a round button, and «Выход» ending the program with status 0. One window at
+a time stands in the task bar, titled "Tabula" with the program's icon: the splash, then the
+board, also under the card.
 
 The board on screen is compared with the Linux build's own screenshot of it (docs/board.png)
 pixel for pixel, but for the dice, the roll button and the clock panels: their text is drawn
@@ -20,10 +21,10 @@ import os
 import sys
 import time
 
-from models import (ABOUT_SIZE, BLUE_START, BUTTONS, CHECKERS, CONTENT, SPLASH_S, STRIP, About, Board,
-                    check_exits_cleanly, check_see_through, menu_rows, middle)
+from models import (ABOUT_SIZE, BLUE_START, BUTTONS, CHECKERS, CONTENT, SPLASH_S, STRIP, About,
+                    Board, check_exits_cleanly, check_see_through, menu_rows, middle)
 from pixels import Image, is_black
-from runner import check, log, poll, run_in
+from runner import CheckFailed, check, log, poll, run_in
 from xserver import XSession
 
 WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-run")
@@ -57,7 +58,8 @@ def differing(shot, picture, rects):
             want = picture.region_bytes(left, y, width, 1)
             total += width
             if got != want:
-                wrong += sum(1 for x in range(width) if got[3 * x:3 * x + 3] != want[3 * x:3 * x + 3])
+                wrong += sum(1 for x in range(width)
+                             if got[3 * x:3 * x + 3] != want[3 * x:3 * x + 3])
     return wrong, total
 
 
@@ -90,15 +92,19 @@ def task_bar(s):
 
 
 def check_task_bar(s, what, size, not_id=None):
-    seen = []
+    offered = []
 
     def one():
-        seen[:] = task_bar(s)
-        return seen if len(seen) == 1 else None
+        offered[:] = task_bar(s)
+        return len(offered) == 1
 
-    offered = poll(one, 3, interval=0.1, what=f"one entry in the task bar {what} (it offers {seen})")
+    try:
+        poll(one, 3, interval=0.1, what=f"one entry in the task bar {what}")
+    except CheckFailed:
+        raise CheckFailed(f"{what} the task bar offers {offered}, not one window") from None
     wid, width, height = offered[0]
-    check((width, height) == size, f"{what} the task bar offers a window of {width}x{height}, not {size}")
+    check((width, height) == size,
+          f"{what} the task bar offers a window of {width}x{height}, not {size}")
     check(wid != not_id, f"{what} the task bar still offers the window it offered before")
     log(f"{what} the task bar offers one window, {wid:#x}, titled Tabula with the icon")
     return wid
@@ -115,7 +121,8 @@ def see_splash(s, board):
             shot = now
             continue
         lit = now.points(*CHECKER_COLUMN, lambda c: not is_black(c))
-        check(len(lit) < 50, f"the board showed before the splash, {s.elapsed():.2f} s after the start")
+        check(len(lit) < 50,
+              f"the board showed before the splash, {s.elapsed():.2f} s after the start")
     seen = s.elapsed()
     lit = shot.points(*STRIP, lambda c: not is_black(c))
     check(not lit, f"the progress strip is not empty: {len(lit)} lit pixels")
@@ -129,7 +136,8 @@ def see_board(s, board, linux, splash_seen, splash_entry):
     shot = board.wait_board(s, timeout=SPLASH_S + 10)
     shown = s.elapsed()
     check(shown >= SPLASH_S - 0.5,
-          f"the board came to the front {shown:.2f} s after the start, before the splash's {SPLASH_S} s")
+          f"the board came to the front {shown:.2f} s after the start, "
+          f"before the splash's {SPLASH_S} s")
     # The screen is read again a moment later, once the board has drawn all of itself.
     time.sleep(0.3)
     shot = s.screenshot(save="board")
@@ -143,9 +151,10 @@ def see_board(s, board, linux, splash_seen, splash_entry):
           f"outside the dice, the roll button and the clock")
     check_task_bar(s, "once the board is in front", (s.screen_w, s.screen_h), not_id=splash_entry)
     in_texts, text_total = differing(shot, linux, texts)
-    log(f"the board is in front {shown:.2f} s after the start ({shown - splash_seen:.2f} s after the "
-        f"splash showed): all {total - text_total} pixels outside the dice, the roll button and the "
-        f"clock are the Linux build's; {in_texts} of their {text_total} pixels differ")
+    log(f"the board is in front {shown:.2f} s after the start "
+        f"({shown - splash_seen:.2f} s after the splash showed): all {total - text_total} pixels "
+        f"outside the dice, the roll button and the clock are the Linux build's; {in_texts} of "
+        f"their {text_total} pixels differ")
 
 
 def drag_checker(s, board):
@@ -198,7 +207,8 @@ def close_card(s, board, about):
     x, y = middle(BUTTONS["HemisphereButton1"])
     s.click(about.at[0] + x, about.at[1] + y)
     poll(lambda: not card_windows(s), 3, what="the card to close after a click on its round button")
-    poll(lambda: not board.mismatches(s.screenshot()), 3, interval=0.1, what="the board without the card")
+    poll(lambda: not board.mismatches(s.screenshot()), 3, interval=0.1,
+         what="the board without the card")
     log("the round button closed the card; the board is whole again")
 
 
@@ -230,16 +240,19 @@ def small_screen(s, exe, docs):
     time.sleep(0.3)
     shot = s.screenshot(save="small-board")
     check(same_part(shot, linux, PLAIN_PART),
-          f"the board's top-left part on the {s.screen_w}x{s.screen_h} screen is not the Linux build's")
+          f"the board's top-left part on the {s.screen_w}x{s.screen_h} screen is not the "
+          f"Linux build's")
     w, h = s.screen_w, s.screen_h
     for what, (x, y) in [("right", (w - 4, h // 2)), ("bottom", (w // 2, h - 4))]:
-        check(shot.pixel(x, y) != linux.pixel(x, y), f"no scroll bar at the {what} edge: the board is drawn at {x},{y}")
+        check(shot.pixel(x, y) != linux.pixel(x, y),
+              f"no scroll bar at the {what} edge: the board is drawn at {x},{y}")
     # The horizontal bar's right arrow lies left of the corner the two bars leave.
     s.click(w - 24, h - 6)
     poll(lambda: same_part(s.screenshot(), linux, PLAIN_PART, SCROLL_LINE), 3, interval=0.1,
          what=f"the board to scroll {SCROLL_LINE} pixels after a click on the scroll bar's arrow")
     s.screenshot(save="small-scrolled")
-    log(f"on a {w}x{h} screen the board shows its top-left part with scroll bars, and scrolls a line")
+    log(f"on a {w}x{h} screen the board shows its top-left part with scroll bars, "
+        f"and scrolls a line")
     win, rows = open_menu(s)
     choose(s, win, rows[2])
     check_exits_cleanly(s)
@@ -253,7 +266,8 @@ def main():
         run_in(lambda: XSession(outdir, "small", screen=SMALL_SCREEN, assets=assets),
                lambda s: small_screen(s, exe, docs), outdir)
     else:
-        run_in(lambda: XSession(outdir, "play", assets=assets), lambda s: scenario(s, exe, docs), outdir)
+        run_in(lambda: XSession(outdir, "play", assets=assets), lambda s: scenario(s, exe, docs),
+               outdir)
 
 
 if __name__ == "__main__":
