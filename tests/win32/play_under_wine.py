@@ -5,10 +5,11 @@ the card closed by a round button, and «Выход» ending the program with st
 a time stands in the task bar, titled "Tabula" with the program's icon: the splash, then the
 board, also under the card.
 
-The board on screen is compared with the Linux build's own screenshot of it (docs/board.png)
-pixel for pixel, but for the dice, the roll button and the clock panels: their text is drawn
-by the system's font rasteriser (wine's here, FreeType through the toolkit on Linux), and the
-clock shows how long each board has been up. How many of their pixels differ is logged.
+The splash and the board on screen are compared with the Linux build's own screenshots of them
+(docs/splash.png, docs/board.png) pixel for pixel, but for the author's name on the splash and
+the dice, the roll button and the clock panels on the board: their text is drawn by the
+system's font rasteriser (wine's here, FreeType through the toolkit on Linux), and the clock
+shows how long each board has been up. How many of their pixels differ is logged.
 
 With "small", the screen is smaller than the board: the board shows its top-left part, as the
 Linux build draws it, with scroll bars, and a click on the horizontal bar's arrow scrolls it by
@@ -21,8 +22,8 @@ import os
 import sys
 import time
 
-from models import (ABOUT_SIZE, BLUE_START, BUTTONS, CHECKERS, CONTENT, SPLASH_S, STRIP, About,
-                    Board, check_exits_cleanly, check_see_through, menu_rows, middle)
+from models import (ABOUT_SIZE, BLUE_START, BUTTONS, CHECKERS, CONTENT, SPLASH_S, STRIP, TEXT_BOX,
+                    About, Board, check_exits_cleanly, check_see_through, menu_rows, middle)
 from pixels import Image, is_black
 from runner import CheckFailed, check, log, poll, run_in
 from xserver import XSession
@@ -33,6 +34,8 @@ MENU_AT = (300, 300)
 DRAG_TO = (650, 140)
 # The first column of blue checkers, black until the splash has covered the board.
 CHECKER_COLUMN = (BLUE_START[0][0], min(y for x, y in BLUE_START if x == BLUE_START[0][0]), 64, 600)
+# Where the Linux build's splash picture (docs/splash.png) was cut from its screen.
+SPLASH_CUT = (248, 96)
 SMALL_SCREEN = (800, 600)
 # Part of the board that no piece covers and no scroll bar hides on the small screen.
 PLAIN_PART = (0, 40, 350, 300)
@@ -110,7 +113,23 @@ def check_task_bar(s, what, size, not_id=None):
     return wid
 
 
-def see_splash(s, board):
+def compare_splash(s, shot, docs):
+    """The splash as the Linux build showed it, pixel for pixel but for the author's name, whose
+    text the two builds' font rasterisers draw."""
+    linux = Image.load(os.path.join(docs, "splash.png"))
+    cx, cy = SPLASH_CUT
+    tx, ty, tw, th = TEXT_BOX
+    text = (tx - cx, ty - cy, tw, th)
+    ours = shot.crop(cx, cy, linux.width, linux.height)
+    wrong, total = differing(blank(ours, [text]), blank(linux, [text]), None)
+    check(wrong == 0, f"{wrong} pixels of the splash differ from the Linux build's "
+                      f"(docs/splash.png), outside the author's name")
+    in_text, text_total = differing(ours, linux, [text])
+    log(f"the splash is the Linux build's in all {total - text_total} pixels compared but the "
+        f"author's name, where {in_text} of {text_total} differ")
+
+
+def see_splash(s, board, docs):
     # The board is shown as it is built, before the splash, but nothing of it may reach the
     # screen before the splash covers it: the column of blue checkers stays black until then.
     shot = None
@@ -128,6 +147,7 @@ def see_splash(s, board):
     check(not lit, f"the progress strip is not empty: {len(lit)} lit pixels")
     s.save(shot, "splash")
     log(f"the splash is on screen {seen:.2f} s after the start")
+    compare_splash(s, shot, docs)
     entry = check_task_bar(s, "during the splash", (s.screen_w, s.screen_h))
     return seen, entry
 
@@ -217,7 +237,7 @@ def scenario(s, exe, docs):
     linux = Image.load(os.path.join(docs, "board.png"))
     board = Board(s)
     s.start_program(binary=WINE_RUN, args=[exe])
-    splash_seen, splash_entry = see_splash(s, board)
+    splash_seen, splash_entry = see_splash(s, board, docs)
     see_board(s, board, linux, splash_seen, splash_entry)
     drag_checker(s, board)
     win, rows = open_menu(s)
