@@ -21,13 +21,23 @@ add_subdirectory(platform/controls)
 add_subdirectory(platform/forms)
 add_subdirectory(platform/application)
 add_subdirectory(platform/win32)
-# The error box alone of the application folder, for the backend's tests: the Win32 backend does
-# not offer the forms their windows yet.
-add_library(tabula_error_box STATIC platform/application/ErrorBox.cpp platform/application/ErrorBox.h)
-target_link_libraries(tabula_error_box PUBLIC tabula_core tabula_backend)
 # Backend() makes the Win32 backend, which the link finds after the interface.
 target_link_libraries(tabula_backend PRIVATE tabula_win32)
+add_library(tabula_platform INTERFACE)
+target_link_libraries(tabula_platform INTERFACE tabula_application tabula_win32)
+
+# The three windows, from the Linux program's own sources, and the program: a window of the
+# system's (no console), with the definitions, pictures, fonts, icon and version as resources.
+add_library(tabula_windows STATIC)
+target_include_directories(tabula_windows PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(tabula_windows PUBLIC tabula_platform)
+add_subdirectory(board)
+add_subdirectory(splash)
+add_subdirectory(about)
 add_subdirectory(assets)
+add_subdirectory(shell)
+set_target_properties(tabula PROPERTIES WIN32_EXECUTABLE ON)
+target_link_libraries(tabula PRIVATE tabula_win32_resources)
 
 enable_testing()
 if(TABULA_BUILD_TESTS)

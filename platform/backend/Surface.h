@@ -1,12 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "backend/NativeWindow.h"
 #include "core/Geometry.h"
 #include "core/Types.h"
 
 class TCanvas;
 class TWindowFrame;
+
+enum class TNativeMouseAction { Press, Move, Release };
+
+struct TNativeMouseEvent {
+  TNativeMouseAction action = TNativeMouseAction::Move;
+  TMouseButton button = mbLeft;
+  TShiftState shift = 0;
+  TPoint at;     // in the surface's coordinates
+  TPoint global; // on the screen
+  // A finger on the screen, as the system turned it into the mouse's messages.
+  bool fromFinger = false;
+  // Whether the event names the touchscreen itself as its device, which not every event made
+  // from a finger does.
+  bool onTouchScreen = false;
+};
 
 // What a window's controls lie on: the one native area a backend gives each window's client
 // area, in the surface's own coordinates.

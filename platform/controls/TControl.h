@@ -2,7 +2,7 @@
 #pragma once
 
 #include "backend/Canvas.h"
-#include "backend/NativeWindow.h"
+#include "backend/Surface.h"
 #include "controls/FingerHold.h"
 #include "core/Geometry.h"
 #include "core/TComponent.h"

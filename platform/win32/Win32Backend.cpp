@@ -7,12 +7,15 @@
 #include "win32/Resources.h"
 #include "win32/Wide.h"
 #include "win32/Win32Error.h"
+#include "win32/Win32FormWindow.h"
 #include "win32/Win32Menu.h"
 #include "win32/Win32MessageBox.h"
 #include "win32/Window.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -198,13 +201,41 @@ std::unique_ptr<TNativeMenu> Win32Backend::OpenMenu(const std::vector<TMenuLine>
   return std::make_unique<TWin32Menu>(*this, hwnd_, lines, at, by, std::move(chosen));
 }
 
-std::unique_ptr<TNativeWindow> Win32Backend::NewWindow(TWindowClient& client) {
+std::unique_ptr<Win32Window> Win32Backend::NewWindow(TWindowClient& client) {
   return std::make_unique<Win32Window>(client);
 }
 
+std::unique_ptr<TFormWindow> Win32Backend::NewFormWindow(TFormWindowClient& client, TWindowFrame& frame) {
+  return std::make_unique<TWin32FormWindow>(*this, client, frame);
+}
+
+std::optional<std::string> Win32Backend::ReadAsset(const std::string& name) {
+  const std::optional<std::string_view> bytes = ResourceBytes(name);
+  if (!bytes) return std::nullopt;
+  return std::string(*bytes);
+}
+
+void Win32Backend::DeferUntilFirstFrame(std::function<void()> work) {
+  if (firstFrameShown_)
+    work();
+  else
+    untilFirstFrame_.push_back(std::move(work));
+}
+
+void Win32Backend::FirstFrameShown() {
+  if (firstFrameShown_) return;
+  firstFrameShown_ = true;
+  // Run from the loop, so that the frame is not held up by the paint that reported it.
+  Post([this] {
+    for (std::function<void()>& work : std::exchange(untilFirstFrame_, {})) work();
+  });
+}
+
+bool Win32Backend::LeftButtonHeld() const { return GetKeyState(VK_LBUTTON) < 0; }
+
 bool Win32Backend::LeftButtonDown() const { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
-void Win32Backend::RequestFrame(TNativeWindow&, std::function<void()> frame) {
+void Win32Backend::RequestFrame(Win32Window&, std::function<void()> frame) {
   // Without the compositor's own clock, a frame is one refresh of the primary monitor away.
   DEVMODEW mode{};
   mode.dmSize = sizeof mode;
@@ -230,13 +261,22 @@ std::optional<std::string_view> Win32Backend::Asset(std::string_view name) const
 
 LRESULT CALLBACK Win32Backend::Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self && message == WM_TIMER) {
-    self->Tick(UINT_PTR(wparam));
-    return 0;
-  }
-  if (self && message == kRunPosted) {
-    self->RunPosted();
+  // Nothing may unwind through the system's code that called the procedure.
+  try {
+    if (self && message == WM_TIMER) {
+      self->Tick(UINT_PTR(wparam));
+      return 0;
+    }
+    if (self && message == kRunPosted) {
+      self->RunPosted();
+      return 0;
+    }
+  } catch (...) {
+    ReportUnhandled(std::current_exception());
     return 0;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
+
+// GetAsyncKeyState of the layer (system/KeyState.h) asks this; see KeyState.cpp.
+std::int16_t SystemAsyncKeyState(int key) { return ::GetAsyncKeyState(key); }

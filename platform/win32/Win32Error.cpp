@@ -15,3 +15,22 @@ void ThrowLastError(const std::string& call) {
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
   throw EWin32Error(call + " failed: " + reason);
 }
+
+namespace {
+
+std::function<void(std::exception_ptr)>& UnhandledHandler() {
+  static std::function<void(std::exception_ptr)> handler;
+  return handler;
+}
+
+} // namespace
+
+void SetUnhandledHandler(std::function<void(std::exception_ptr)> handler) { UnhandledHandler() = std::move(handler); }
+
+void ReportUnhandled(std::exception_ptr error) noexcept {
+  if (UnhandledHandler()) {
+    UnhandledHandler()(error);
+    return;
+  }
+  std::terminate();
+}

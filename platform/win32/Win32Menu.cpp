@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "win32/Win32Menu.h"
 
+#include "win32/PointerConfinement.h"
 #include "win32/Wide.h"
 #include "win32/Win32Error.h"
 
@@ -66,6 +67,7 @@ void Track(const std::shared_ptr<TWin32Menu::State>& state) {
                           state->at.x, state->at.y, 0, owner, nullptr));
   state->tracking = false;
   state->open = false;
+  ResetPointerConfinement();
   if (hook) UnhookWindowsHookEx(hook);
   liftToSwallow = false;
   // The owner's loop learns that the menu has gone.

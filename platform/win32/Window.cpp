@@ -2,6 +2,7 @@
 #include "win32/Window.h"
 
 #include "graphics/RegionData.h"
+#include "win32/PointerConfinement.h"
 #include "win32/Resources.h"
 #include "win32/Wide.h"
 #include "win32/Win32Error.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"TabulaForm";
 // The system command that moves a window by the mouse until the button is released.
 constexpr WPARAM kMoveByMouse = 0xF012;
 // The signature Windows puts in the extra information of mouse messages made from touch or a pen.
@@ -33,7 +33,7 @@ void RegisterClassOnce() {
     type.hIconSm = static_cast<HICON>(LoadImageW(type.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    type.lpszClassName = kClassName;
+    type.lpszClassName = Win32Window::kClassName;
     if (!RegisterClassExW(&type)) ThrowLastError("RegisterClassExW");
     return true;
   }();
@@ -62,10 +62,49 @@ HRGN CreateRegionFromMask2(std::string_view mask2, int scale) {
   return region;
 }
 
+void ResetPointerConfinement() {
+  RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+  screen.right = screen.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  screen.bottom = screen.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  // Smaller than the screen, or the system sees no change; the pointer lies inside, so it stays.
+  POINT at{};
+  GetCursorPos(&at);
+  RECT clip = screen;
+  if (at.y < (screen.top + screen.bottom) / 2)
+    --clip.bottom;
+  else
+    ++clip.top;
+  ClipCursor(&clip);
+  ClipCursor(nullptr);
+}
+
+HRGN CreateRegionFromRects(const std::vector<TRect>& rects, int scale) {
+  if (rects.empty()) return nullptr;
+  // A region block of its own: the header, then the rectangles, all in device pixels.
+  std::vector<DWORD> block((sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT) + sizeof(DWORD) - 1) / sizeof(DWORD));
+  auto* data = reinterpret_cast<RGNDATA*>(block.data());
+  data->rdh.dwSize = sizeof(RGNDATAHEADER);
+  data->rdh.iType = RDH_RECTANGLES;
+  data->rdh.nCount = DWORD(rects.size());
+  data->rdh.nRgnSize = DWORD(rects.size() * sizeof(RECT));
+  RECT bounds{rects[0].left, rects[0].top, rects[0].right, rects[0].bottom};
+  auto* out = reinterpret_cast<RECT*>(data->Buffer);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const TRect& r = rects[i];
+    out[i] = {r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
+    bounds = {std::min<LONG>(bounds.left, r.left), std::min<LONG>(bounds.top, r.top),
+              std::max<LONG>(bounds.right, r.right), std::max<LONG>(bounds.bottom, r.bottom)};
+  }
+  data->rdh.rcBound = {bounds.left * scale, bounds.top * scale, bounds.right * scale, bounds.bottom * scale};
+  HRGN region = ExtCreateRegion(nullptr, DWORD(sizeof(RGNDATAHEADER) + data->rdh.nRgnSize), data);
+  if (!region) ThrowLastError("ExtCreateRegion");
+  return region;
+}
+
 Win32Window::Win32Window(TWindowClient& client) : client_(client) {
   RegisterClassOnce();
-  hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr, nullptr,
-                          GetModuleHandleW(nullptr), nullptr);
+  hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, Win32Window::kClassName, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1,
+                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) ThrowLastError("CreateWindowExW");
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
@@ -93,7 +132,10 @@ void Win32Window::FullScreenTopmost() {
 
 void Win32Window::Place(TSize size, std::optional<TPoint> at) {
   const int scale = DeviceScale();
-  const int width = size.width * scale, height = size.height * scale;
+  RECT frame{0, 0, size.width * scale, size.height * scale};
+  AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   int left, top;
   if (at) {
     left = at->x * scale;
@@ -106,15 +148,38 @@ void Win32Window::Place(TSize size, std::optional<TPoint> at) {
   SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Win32Window::MoveTo(TPoint at) {
+  SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 TRect Win32Window::Frame() const {
   RECT r{};
   GetWindowRect(hwnd_, &r);
   return {r.left, r.top, r.right, r.bottom};
 }
 
+TSize Win32Window::ClientSize() const {
+  RECT r{};
+  GetClientRect(hwnd_, &r);
+  const int s = DeviceScale();
+  return {int(r.right) / s, int(r.bottom) / s};
+}
+
+void Win32Window::SetBorder(bool border) {
+  LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~LONG_PTR(WS_POPUP | WS_OVERLAPPEDWINDOW);
+  style |= border ? WS_OVERLAPPEDWINDOW : WS_POPUP;
+  if (style == GetWindowLongPtrW(hwnd_, GWL_STYLE)) return;
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
+  SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 void Win32Window::SetShape(std::string_view mask2) {
   // The window owns the region from here on; nullptr gives the rectangle back.
   SetWindowRgn(hwnd_, CreateRegionFromMask2(mask2, DeviceScale()), TRUE);
+}
+
+void Win32Window::SetShape(const std::vector<TRect>& rects) {
+  SetWindowRgn(hwnd_, CreateRegionFromRects(rects, DeviceScale()), TRUE);
 }
 
 void Win32Window::MoveWithPointer() {
@@ -127,6 +192,7 @@ void Win32Window::SetTitle(std::string_view title) { SetWindowTextW(hwnd_, Widen
 void Win32Window::SetTaskBarRole(TTaskBarRole role) {
   LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_APPWINDOW | WS_EX_TOOLWINDOW);
   style |= role == TTaskBarRole::Entry ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  if (style == GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)) return;
   // The task bar reads the style when a window is shown, so a shown window is shown again.
   const bool shown = Visible();
   if (shown) ShowWindow(hwnd_, SW_HIDE);
@@ -134,8 +200,23 @@ void Win32Window::SetTaskBarRole(TTaskBarRole role) {
   if (shown) ShowWindow(hwnd_, SW_SHOWNA);
 }
 
+void Win32Window::SetCursor(HCURSOR cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  // The pointer shows the new shape at once if it is over the client area, not at its next move.
+  POINT at;
+  if (GetCursorPos(&at) && WindowFromPoint(at) == hwnd_ &&
+      SendMessageW(hwnd_, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)) == HTCLIENT)
+    ::SetCursor(cursor_);
+}
+
 void Win32Window::SetContentSize(TSize size) {
   content_ = size;
+  UpdateScrollBars();
+}
+
+void Win32Window::SetScrolling(bool scrolling) {
+  scrolling_ = scrolling;
   UpdateScrollBars();
 }
 
@@ -155,9 +236,17 @@ void Win32Window::Invalidate(const TRect& a) {
   InvalidateRect(hwnd_, &r, FALSE);
 }
 
+void Win32Window::PaintPending() {
+  if (!held_) UpdateWindow(hwnd_);
+}
+
+void Win32Window::HoldPainting(bool hold) {
+  held_ = hold;
+  if (!hold) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 double Win32Window::Scale() const { return GetDpiForWindow(hwnd_) / 96.0; }
 
-// Pictures come at 1x and 2x only, so the device scale is the nearer of the two.
 int Win32Window::DeviceScale() const { return Scale() >= 1.5 ? 2 : 1; }
 
 void Win32Window::UpdateScrollBars() {
@@ -166,13 +255,15 @@ void Win32Window::UpdateScrollBars() {
   const int s = DeviceScale();
   for (const auto& [bar, content, page] : {std::tuple{SB_HORZ, content_.width * s, int(client.right)},
                                            std::tuple{SB_VERT, content_.height * s, int(client.bottom)}}) {
+    const bool needed = scrolling_ && content > page;
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE;
     info.nMin = 0;
-    info.nMax = content > page ? content - 1 : 0;
-    info.nPage = UINT(content > page ? page : 0);
+    info.nMax = needed ? content - 1 : 0;
+    info.nPage = UINT(needed ? page : 0);
     SetScrollInfo(hwnd_, bar, &info, TRUE);
+    if (!needed) (bar == SB_HORZ ? scroll_.x : scroll_.y) = 0;
   }
 }
 
@@ -195,13 +286,21 @@ void Win32Window::Scroll(int bar, WPARAM wparam) {
   SetScrollInfo(hwnd_, bar, &info, TRUE);
   GetScrollInfo(hwnd_, bar, &info);
   const int logical = info.nPos / DeviceScale();
-  (bar == SB_HORZ ? scroll_.x : scroll_.y) = logical;
+  int& offset = bar == SB_HORZ ? scroll_.x : scroll_.y;
+  if (offset == logical) return;
+  offset = logical;
   InvalidateRect(hwnd_, nullptr, FALSE);
+  client_.Scrolled();
 }
 
 void Win32Window::Paint() {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd_, &paint);
+  if (held_) {
+    // What was asked for is painted in full once the hold ends.
+    EndPaint(hwnd_, &paint);
+    return;
+  }
   RECT client{};
   GetClientRect(hwnd_, &client);
   surface_.Resize(client.right, client.bottom);
@@ -216,15 +315,27 @@ void Win32Window::Paint() {
   const RECT& d = paint.rcPaint;
   BitBlt(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, surface_.Dc(), d.left, d.top, SRCCOPY);
   EndPaint(hwnd_, &paint);
+  client_.Painted();
 }
 
 void Win32Window::Mouse(TNativeMouseAction action, TMouseButton button, WPARAM wparam, LPARAM lparam) {
+  if (!tracking_) {
+    // Asks for WM_MOUSELEAVE once the pointer leaves the client area.
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = hwnd_;
+    tracking_ = TrackMouseEvent(&track);
+  }
   TNativeMouseEvent event;
   event.action = action;
   event.button = button;
   const int s = DeviceScale();
   event.at = {int(std::floor(GET_X_LPARAM(lparam) / double(s))) + scroll_.x,
               int(std::floor(GET_Y_LPARAM(lparam) / double(s))) + scroll_.y};
+  // Where the pointer was when the message was made, which a window moving under it keeps.
+  const DWORD global = GetMessagePos();
+  event.global = {GET_X_LPARAM(global), GET_Y_LPARAM(global)};
   if (wparam & MK_SHIFT) event.shift |= ssShift;
   if (wparam & MK_CONTROL) event.shift |= ssCtrl;
   if (GetKeyState(VK_MENU) < 0) event.shift |= ssAlt;
@@ -233,13 +344,26 @@ void Win32Window::Mouse(TNativeMouseAction action, TMouseButton button, WPARAM w
   if (wparam & MK_MBUTTON) event.shift |= ssMiddle;
   // Windows marks the mouse messages it makes from a finger or a pen in their extra information.
   event.fromFinger = (GetMessageExtraInfo() & kSignatureMask) == kFingerSignature;
+  // The window keeps the pointer while any button is down, so that the control pressed hears
+  // every move and the release, outside the window too.
+  if (action == TNativeMouseAction::Press)
+    SetCapture(hwnd_);
+  else if (action == TNativeMouseAction::Release && !(wparam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) &&
+           GetCapture() == hwnd_)
+    ReleaseCapture();
   client_.Mouse(event);
 }
 
 LRESULT CALLBACK Win32Window::Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* window = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!window) return DefWindowProcW(hwnd, message, wparam, lparam);
-  return window->Handle(message, wparam, lparam);
+  // Nothing may unwind through the system's code that called the procedure.
+  try {
+    return window->Handle(message, wparam, lparam);
+  } catch (...) {
+    ReportUnhandled(std::current_exception());
+    return 0;
+  }
 }
 
 LRESULT Win32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -256,9 +380,22 @@ LRESULT Win32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
   case WM_RBUTTONUP: Mouse(MouseAction::Release, mbRight, wparam, lparam); return 0;
   case WM_MBUTTONUP: Mouse(MouseAction::Release, mbMiddle, wparam, lparam); return 0;
   case WM_MOUSEMOVE: Mouse(MouseAction::Move, mbLeft, wparam, lparam); return 0;
+  case WM_MOUSELEAVE:
+    tracking_ = false;
+    client_.PointerLeft();
+    return 0;
+  case WM_SETCURSOR:
+    if (LOWORD(lparam) == HTCLIENT && cursor_) {
+      ::SetCursor(cursor_);
+      return TRUE;
+    }
+    break;
   case WM_HSCROLL: Scroll(SB_HORZ, wparam); return 0;
   case WM_VSCROLL: Scroll(SB_VERT, wparam); return 0;
-  case WM_SIZE: UpdateScrollBars(); break;
+  case WM_SIZE:
+    UpdateScrollBars();
+    client_.Resized();
+    break;
   case WM_CLOSE: client_.CloseRequested(); return 0;
   case WM_DPICHANGED: {
     const auto* suggested = reinterpret_cast<const RECT*>(lparam);

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The board's picture and its thirty checkers as the Linux build's board window places them,
 // read from the board's definition, each a control of the layer drawn by its window's layer on
-// a native window of the Win32 backend, full screen over black. Prints "shown" once the window
+// a form's window of the Win32 backend, full screen over black. Prints "shown" once the window
 // has painted, and runs until closed or until the given number of seconds has passed.
 // Usage: win32_controls_demo.exe [SECONDS]
 #include "backend/Assets.h"
-#include "controls/NativeSurface.h"
+#include "controls/ControlLayer.h"
 #include "controls/TImage.h"
+#include "controls/TWindowFrame.h"
 #include "definitions/DefinitionTree.h"
 #include "win32/Win32Backend.h"
+#include "win32/Win32FormWindow.h"
 
 #include <windows.h>
 
@@ -55,23 +57,44 @@ std::vector<std::unique_ptr<TImage>> BoardImages() {
   return images;
 }
 
+// What a form would be to its window: a borderless black frame that closes the demo.
+class DemoForm : public TFormWindowClient, public TWindowFrame {
+public:
+  explicit DemoForm(Win32Backend& backend) : backend_(backend) {}
+  void CloseRequested() override { backend_.Quit(0); }
+  TBorderStyle BorderStyle() const override { return bsNone; }
+  void SetBorderStyle(TBorderStyle) override {}
+  void SetSeeThrough() override {}
+  TColor WindowColor() const override { return clBlack; }
+  void SetShape(const std::vector<TRect>&, const TSharpOutline&) override {}
+  bool ShapesShowOnScreen() const override { return true; }
+  void BeginMove(TPoint) override {}
+  void MoveTo(TPoint) override {}
+  void EndMove() override {}
+  bool Moving() const override { return false; }
+
+private:
+  Win32Backend& backend_;
+};
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
   Win32Backend backend;
   const int seconds = argc > 1 ? int(std::wcstol(argv[1], nullptr, 10)) : 30;
-  TNativeSurface surface(backend, [&] { backend.Quit(0); });
-  surface.SetColor(clBlack);
+  DemoForm form(backend);
+  TWin32FormWindow window(backend, form, form);
+  TControlLayer layer(window.Surface());
+  window.SetSurfaceClient(&layer);
+  window.SetColor(clBlack);
   const std::vector<std::unique_ptr<TImage>> images = BoardImages();
-  for (const auto& image : images) surface.Layer().Add(image.get());
-  surface.Window().SetTitle("Tabula");
-  surface.Window().FullScreenTopmost();
-  surface.Show();
-  surface.Window().Raise();
-  backend.RequestFrame(surface.Window(), [] {
+  for (const auto& image : images) layer.Add(image.get());
+  window.SetFullScreen(true);
+  window.AfterNextPaint([] {
     std::puts("shown");
     std::fflush(stdout);
   });
+  window.Show(nullptr);
   const auto timer = backend.NewTimer([&] { backend.Quit(0); });
   timer->Start(seconds * 1000);
   return backend.Run();

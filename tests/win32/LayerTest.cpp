@@ -2,12 +2,12 @@
 // The layer's components on the Win32 backend, as the program will use them: through Backend().
 #include "application/ErrorBox.h"
 #include "backend/Backend.h"
-#include "backend/NativeWindow.h"
 #include "components/TMenuItem.h"
 #include "components/TPopupMenu.h"
 #include "components/TTimer.h"
 #include "core/Dispatch.h"
 #include "core/Exception.h"
+#include "win32/Win32Backend.h"
 #include "win32/Win32MessageBox.h"
 // After the layer's headers, as the system's headers must come.
 #include "MenusOnScreen.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-TWindowBackend& Loop() { return dynamic_cast<TWindowBackend&>(Backend()); }
+Win32Backend& Loop() { return dynamic_cast<Win32Backend&>(Backend()); }
 
 void RunUntil(const std::function<bool()>& done) {
   // A timer of its own keeps the loop coming round to ask.

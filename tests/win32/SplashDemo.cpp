@@ -8,6 +8,7 @@
 // Usage: win32_splash_demo.exe [SECONDS] [splash|board]
 #include "drawing/TPicture.h"
 #include "win32/Win32Backend.h"
+#include "win32/Window.h"
 
 #include <windows.h>
 
