@@ -2,10 +2,11 @@
 pixels, nothing of the board before it, the board in front once the splash's seconds are up with
 black beyond it, a checker and a die dragged exactly, pieces dragged over and under others as
 their creation order stacks them, «Старт» rolling the dice for a second and a half, the clock
-counting from the handover, the menu by a right click, «Об Игре» with the shaped card, the card
-closed by a round button, and «Выход» ending the program with status 0. One window at a time
-stands in the task bar, titled "Tabula" with the program's icon: the splash, then the board,
-also under the card.
+counting from the handover, the menu by a right click, «Об Игре» with the shaped card (a click
+through one of its holes reaching the board, its credits running, a round button pressed and
+released away from it leaving it open, each round button closing it), and «Выход» ending the
+program with status 0. One window at a time stands in the task bar, titled "Tabula" with the
+program's icon: the splash, then the board, also under the card.
 
 The splash and the board on screen are compared with the Linux build's own screenshots of them
 (docs/splash.png, docs/board.png) pixel for pixel, but for the author's name on the splash and
@@ -21,15 +22,16 @@ Wine answers input later than the Linux build does, more so on a busy machine, s
 waits for what it looks for up to a generous deadline; the timed ones (the roll, the clock)
 compare the screen with the times read around each look at it.
 
-Usage: play_under_wine.py TABULA.exe ASSETS_DIR DOCS_DIR OUTDIR [small]
+Usage: play_under_wine.py TABULA.exe ASSETS_DIR DOCS_DIR OUTDIR (WINDOW_AT.exe | small)
 """
 
 import os
+import subprocess
 import sys
 import time
 
 from models import (ABOUT_SIZE, BLUE_START, BUTTONS, CHECKERS, CONTENT, ROLL_AT, ROLL_S, SPLASH_S,
-                    STRIP, TEXT_BOX, About, Board, check_exits_cleanly, check_see_through,
+                    STRIP, TEXT_BOX, WHITE, About, Board, check_exits_cleanly, check_see_through,
                     clock_value, menu_rows, middle)
 from pixels import Image, bbox, is_black, kinds, same_shape, sprite_mismatch
 from runner import CheckFailed, check, log, poll, run_in
@@ -50,6 +52,10 @@ UNDER_DIE = ("Image31", (32, 31), (605, 420))
 # How far the clock may fall behind the time since the handover: a tick the program takes late
 # is not made up, and wine on a busy machine takes some late.
 CLOCK_SLACK = 2.0
+# A point of the card's window between two teeth, where the board shows through, and one of
+# its face.
+CARD_HOLE = (61, 8)
+CARD_FACE = (30, 100)
 # The first column of blue checkers, black until the splash has covered the board.
 CHECKER_COLUMN = (BLUE_START[0][0], min(y for x, y in BLUE_START if x == BLUE_START[0][0]), 64, 600)
 # Where the Linux build's splash picture (docs/splash.png) was cut from its screen.
@@ -477,6 +483,88 @@ def see_card(s, board, about, splash_entry, what):
     log(f"{what}: the card is shown at {about.at}, shaped: the board shows through its corners")
 
 
+def check_card_stays(s, about, what, seconds=0.8):
+    """The card stays open and unchanged where it is for a while: a fixed wait, as nothing is
+    the answer."""
+    deadline = time.monotonic() + seconds
+    while True:
+        windows = card_windows(s)
+        check(windows and tuple(windows[0][1:3]) == about.at,
+              f"{what}: the card's window is no longer at {about.at}: {windows}")
+        off = about.card_mismatch(s.screen().grab())
+        check(off < 0.02, f"{what}: the card at {about.at} changed ({off:.0%} of it differs)")
+        if time.monotonic() >= deadline:
+            break
+        time.sleep(0.1)
+
+
+def check_credits(s, about):
+    """The credits panel shows one of its frames and goes on to another within a tick or two."""
+    first = poll(lambda: (lambda k: k is not None and (k,))(about.frame(s.screen().grab())), 2,
+                 what="one of the credits' frames in their panel")[0]
+    shown = time.monotonic()
+    # A frame half drawn matches none, so only a whole other frame counts as the next.
+    after = poll(lambda: (lambda k: k is not None and k != first and (k,))(
+        about.frame(s.screen().grab())), 2.5, interval=0.05,
+        what=f"the credits panel to go on from frame {first}")[0]
+    log(f"the credits run: frame {first}, then frame {after} {time.monotonic() - shown:.1f} s "
+        f"later")
+
+
+def window_at(s, window_at_exe, x, y):
+    """The top-level window the system finds at x, y, as (left, top, width, height), or None.
+    The X server cannot say: under wine it finds wine's own invisible window over the screen,
+    whichever window the pointer is passed on to."""
+    done = subprocess.run([WINE_RUN, window_at_exe, str(x), str(y)], env=s.env,
+                          capture_output=True, text=True, timeout=60)
+    check(done.returncode == 0, f"win32_window_at {x} {y} failed: {done.stderr.strip()[-500:]}")
+    words = done.stdout.split()
+    return None if words[-1:] == ["none"] else tuple(int(w) for w in words[-4:])
+
+
+def check_click_through(s, about, window_at_exe):
+    left, top = about.at
+    check(about.card.pixel(*CARD_HOLE) == WHITE, f"window point {CARD_HOLE} lies on the card")
+    card = window_at(s, window_at_exe, left + CARD_FACE[0], top + CARD_FACE[1])
+    check(card == about.rect(), f"on the card's face the window under the pointer is {card}, "
+                                f"not the card's {about.rect()}")
+    x, y = left + CARD_HOLE[0], top + CARD_HOLE[1]
+    s.move(x, y)
+    under = window_at(s, window_at_exe, x, y)
+    board = (0, 0, s.screen_w, s.screen_h)
+    check(under == board,
+          f"at window point {CARD_HOLE}, between two teeth of the card, the window under the "
+          f"pointer is {under}, not the board's {board} below")
+    s.click(x, y)
+    check_card_stays(s, about, f"after a click through the card's window at {CARD_HOLE}")
+    log(f"between the card's teeth, at {x},{y}, the window under the pointer is the board: a "
+        f"click there leaves the card as it was")
+
+
+def button_look(s, about, name):
+    bx, by, bw, bh = BUTTONS[name]
+    return s.screen().grab().region_bytes(about.at[0] + bx, about.at[1] + by, bw, bh)
+
+
+def press_button_away(s, about, name):
+    """A press on a round button released away from it leaves the card open."""
+    bx, by, bw, bh = BUTTONS[name]
+    cx, cy = about.at[0] + bx + bw // 2, about.at[1] + by + bh // 2
+    up = button_look(s, about, name)
+    s.press(cx, cy)
+    try:
+        poll(lambda: button_look(s, about, name) != up, 3, interval=0.05,
+             what=f"{name} to look pressed while held")
+        s.glide(cx, cy, cx - 120, cy - 90, steps=6)
+        poll(lambda: button_look(s, about, name) == up, 3, interval=0.05,
+             what=f"{name} to look up again with the pointer away from it")
+    finally:
+        s.release()
+    check_card_stays(s, about, f"after a press on {name} released away from it")
+    log(f"{name} looked pressed while held, up with the pointer away; released there, the "
+        f"card stays open")
+
+
 def close_card(s, board, about, name):
     s.click(*(a + b for a, b in zip(about.at, middle(BUTTONS[name]))))
     poll(lambda: not card_windows(s), 3, what=f"the card to close after a click on {name}")
@@ -489,7 +577,7 @@ def open_card(s):
     choose(s, win, rows[1])
 
 
-def scenario(s, exe, docs):
+def scenario(s, exe, docs, window_at_exe):
     # The Linux build's board window from its top-left corner, with some of the black beyond.
     linux = Image.load(os.path.join(docs, "board.png"))
     board = Board(s)
@@ -505,7 +593,14 @@ def scenario(s, exe, docs):
 
     about = About(s)
     open_card(s)
-    see_card(s, board, about, splash_entry, "the card")
+    see_card(s, board, about, splash_entry, "the card, first shown")
+    check_credits(s, about)
+    check_click_through(s, about, window_at_exe)
+    press_button_away(s, about, "HemisphereButton1")
+    close_card(s, board, about, "HemisphereButton2")
+    # Opened again, the card is where it was closed; the other button closes it this time.
+    open_card(s)
+    see_card(s, board, about, splash_entry, "the card, opened again")
     close_card(s, board, about, "HemisphereButton1")
 
     win, rows = open_menu(s)
@@ -549,8 +644,9 @@ def main():
         run_in(lambda: XSession(outdir, "small", screen=SMALL_SCREEN, assets=assets),
                lambda s: small_screen(s, exe, docs), outdir)
     else:
-        run_in(lambda: XSession(outdir, "play", assets=assets), lambda s: scenario(s, exe, docs),
-               outdir)
+        window_at_exe = sys.argv[5]
+        run_in(lambda: XSession(outdir, "play", assets=assets),
+               lambda s: scenario(s, exe, docs, window_at_exe), outdir)
 
 
 if __name__ == "__main__":
