@@ -4,9 +4,9 @@ black beyond it, a checker and a die dragged exactly, pieces dragged over and un
 their creation order stacks them, «Старт» rolling the dice for a second and a half, the clock
 counting from the handover, the menu by a right click, «Об Игре» with the shaped card (a click
 through one of its holes reaching the board, its credits running, a round button pressed and
-released away from it leaving it open, each round button closing it), and «Выход» ending the
-program with status 0. One window at a time stands in the task bar, titled "Tabula" with the
-program's icon: the splash, then the board, also under the card.
+released away from it leaving it open, the card dragged by its face, each round button closing
+it), and «Выход» ending the program with status 0. One window at a time stands in the task bar,
+titled "Tabula" with the program's icon: the splash, then the board, also under the card.
 
 The splash and the board on screen are compared with the Linux build's own screenshots of them
 (docs/splash.png, docs/board.png) pixel for pixel, but for the author's name on the splash and
@@ -52,10 +52,11 @@ UNDER_DIE = ("Image31", (32, 31), (605, 420))
 # How far the clock may fall behind the time since the handover: a tick the program takes late
 # is not made up, and wine on a busy machine takes some late.
 CLOCK_SLACK = 2.0
-# A point of the card's window between two teeth, where the board shows through, and one of
-# its face.
+# A point of the card's window between two teeth, where the board shows through; a point of its
+# face, which it is dragged by; how far it is dragged.
 CARD_HOLE = (61, 8)
 CARD_FACE = (30, 100)
+CARD_MOVE = (300, 200)
 # The first column of blue checkers, black until the splash has covered the board.
 CHECKER_COLUMN = (BLUE_START[0][0], min(y for x, y in BLUE_START if x == BLUE_START[0][0]), 64, 600)
 # Where the Linux build's splash picture (docs/splash.png) was cut from its screen.
@@ -541,6 +542,40 @@ def check_click_through(s, about, window_at_exe):
         f"click there leaves the card as it was")
 
 
+def drag_card(s, board, about, window_at_exe):
+    left, top = about.at
+    check(about.card.pixel(*CARD_FACE) != WHITE and not about.in_child(*CARD_FACE),
+          f"window point {CARD_FACE} is not on the card's face")
+    gx, gy = left + CARD_FACE[0], top + CARD_FACE[1]
+    dx, dy = CARD_MOVE
+    halfway = (left + dx // 2, top + dy // 2)
+    s.press(gx, gy)
+    try:
+        s.glide(gx, gy, gx + dx // 2, gy + dy // 2, steps=8)
+        poll(lambda: about.card_mismatch(s.screen().grab(), halfway) < 0.02, 3, interval=0.05,
+             what=f"the card to follow the pointer to {halfway} halfway through its drag")
+        s.screenshot(save="card-moving")
+    finally:
+        s.glide(gx + dx // 2, gy + dy // 2, gx + dx, gy + dy, steps=8)
+        s.release()
+    about.at = (left + dx, top + dy)
+    poll(lambda: about.card_mismatch(s.screen().grab()) < 0.02, 3, interval=0.05,
+         what=f"the card at {about.at} after its drag")
+    # Once the button is up, the card stays however the pointer goes on.
+    s.glide(gx + dx, gy + dy, 200, 150, steps=6)
+    check_card_stays(s, about, "after the card's drag, with the pointer moved on")
+    check_see_through(about, board, s.screenshot(save="card-dragged"), about.at,
+                      "the card dragged")
+    wait_modelled(s, board, "the board where the card was", skip=[about.rect()])
+    # The system must know where the card went, or the clicks on it go to the board.
+    face = (about.at[0] + CARD_FACE[0], about.at[1] + CARD_FACE[1])
+    under = window_at(s, window_at_exe, *face)
+    check(under == about.rect(), f"after the card's drag the window at its face, {face}, is "
+                                 f"{under}, not the card's {about.rect()}")
+    log(f"the card dragged by its face from {left},{top} to {about.at[0]},{about.at[1]}, "
+        f"exactly under the pointer halfway and at the end; the board redrawn where it was")
+
+
 def button_look(s, about, name):
     bx, by, bw, bh = BUTTONS[name]
     return s.screen().grab().region_bytes(about.at[0] + bx, about.at[1] + by, bw, bh)
@@ -598,9 +633,11 @@ def scenario(s, exe, docs, window_at_exe):
     check_click_through(s, about, window_at_exe)
     press_button_away(s, about, "HemisphereButton1")
     close_card(s, board, about, "HemisphereButton2")
-    # Opened again, the card is where it was closed; the other button closes it this time.
+    # Opened again, the card is where it was closed; dragged by its face, it follows the pointer,
+    # and the other button closes it this time.
     open_card(s)
     see_card(s, board, about, splash_entry, "the card, opened again")
+    drag_card(s, board, about, window_at_exe)
     close_card(s, board, about, "HemisphereButton1")
 
     win, rows = open_menu(s)
