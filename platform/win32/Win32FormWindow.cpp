@@ -249,6 +249,14 @@ void TWin32FormWindow::MoveTo(TPoint global) {
   if (moving_) window_.MoveTo({global.x - grip_.x, global.y - grip_.y});
 }
 
+void TWin32FormWindow::EndMove() {
+  if (!moving_) return;
+  moving_ = false;
+  // Wine may stack the owner over a window it has just moved, both being top-most, and then send
+  // the owner, which the modal run disables, every click meant for the moved one.
+  window_.KeepOnTop();
+}
+
 void TWin32FormWindow::Paint(TCanvas& canvas, const TRect& dirty) {
   canvas.FillRect(dirty, colour_);
   if (client_) client_->Paint(canvas, dirty);

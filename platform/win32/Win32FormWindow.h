@@ -44,7 +44,7 @@ public:
   bool ShapesShowOnScreen() const override { return true; }
   void BeginMove(TPoint global) override;
   void MoveTo(TPoint global) override;
-  void EndMove() override { moving_ = false; }
+  void EndMove() override;
   bool Moving() const override { return moving_; }
 
   void Invalidate(const TRect& area) override { window_.Invalidate(area); }

@@ -122,6 +122,10 @@ void Win32Window::Raise() {
   SetForegroundWindow(hwnd_);
 }
 
+void Win32Window::KeepOnTop() {
+  SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 bool Win32Window::Visible() const { return IsWindowVisible(hwnd_); }
 
 void Win32Window::FullScreenTopmost() {

@@ -46,6 +46,8 @@ public:
   void Show();
   void Hide();
   void Raise();
+  // Back above every other top-most window, without taking the focus.
+  void KeepOnTop();
   bool Visible() const;
   // Covers the primary monitor and stays above ordinary windows.
   void FullScreenTopmost();
