@@ -22,7 +22,11 @@ Wine answers input later than the Linux build does, more so on a busy machine, s
 waits for what it looks for up to a generous deadline; the timed ones (the roll, the clock)
 compare the screen with the times read around each look at it.
 
-Usage: play_under_wine.py TABULA.exe ASSETS_DIR DOCS_DIR OUTDIR (WINDOW_AT.exe | small)
+With "scale2", wine is told the screen has 192 dots an inch, in a prefix of the run's own: the
+board is drawn from its pictures at twice the size, pixel for pixel the sharp board picture as
+the build decoded it, and scrolls, since twice the board is larger than the screen.
+
+Usage: play_under_wine.py TABULA.exe ASSETS_DIR DOCS_DIR OUTDIR (WINDOW_AT.exe | small | scale2 DECODED_DIR)
 """
 
 import os
@@ -30,7 +34,7 @@ import subprocess
 import sys
 import time
 
-from models import (ABOUT_SIZE, BLUE_START, BUTTONS, CHECKERS, CONTENT, ROLL_AT, ROLL_S, SPLASH_S,
+from models import (ABOUT_SIZE, BLUE_START, BOARD_AT, BUTTONS, CHECKERS, CONTENT, ROLL_AT, ROLL_S, SPLASH_S,
                     STRIP, TEXT_BOX, WHITE, About, Board, check_exits_cleanly, check_see_through,
                     clock_value, menu_rows, middle)
 from pixels import Image, bbox, is_black, kinds, same_shape, sprite_mismatch
@@ -673,11 +677,64 @@ def small_screen(s, exe, docs):
     check_exits_cleanly(s)
 
 
+# Parts of the board picture, in its own logical pixels, that no piece covers: the frame's top
+# left corner and the top of the first triangles.
+BARE_PARTS = [(0, 0, 40, 140), (165, 0, 290, 130)]
+
+
+def twice_the_size(s, exe, decoded):
+    sharp = Image.load(os.path.join(decoded, "board@2x.jpg.bmp"))
+    board = Board(s)
+    # Set on this display: the prefix's first program starts wine's desktop, which needs one.
+    subprocess.run([WINE_RUN, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                    "/t", "REG_DWORD", "/d", "192", "/f"], check=True, env=s.env,
+                   # wine's services keep any pipe open: the run would wait for them.
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.start_program(binary=WINE_RUN, args=[exe])
+    # The splash is drawn at twice its size too, larger than the screen: only the board is read.
+    left, top = BOARD_AT
+    wanted = [(x * 2, y * 2, w * 2, h * 2) for x, y, w, h in BARE_PARTS]
+
+    def sharp_board():
+        shot = s.screenshot()
+        return shot if all(same_region(shot, sharp, (left * 2 + x, top * 2 + y), (x, y, w, h))
+                           for x, y, w, h in wanted) else None
+
+    shot = poll(sharp_board, SPLASH_S + 15, interval=0.5,
+                what="the board drawn from its sharp picture at twice the size")
+    s.save(shot, "scale2-board")
+    w, h = s.screen_w, s.screen_h
+    check(shot.pixel(w - 4, h // 2) != sharp.pixel(w - 4 - left * 2, h // 2 - top * 2),
+          "no scroll bar at the right edge, though twice the board is larger than the screen")
+    log(f"at 192 dots an inch the board is the sharp picture, pixel for pixel where no piece "
+        f"lies ({sum(w * h for _, _, w, h in wanted)} pixels), with scroll bars")
+    win, rows = open_menu(s)
+    choose(s, win, rows[2])
+    check_exits_cleanly(s)
+
+
+def same_region(shot, picture, at, part):
+    """Whether the screen at `at` shows the picture's part (x, y, w, h)."""
+    x, y, w, h = part
+    return all(shot.region_bytes(at[0], at[1] + r, w, 1) == picture.region_bytes(x, y + r, w, 1)
+               for r in range(h))
+
+
 def main():
     exe, assets, docs, outdir = sys.argv[1:5]
     small = sys.argv[5:] == ["small"]
     os.makedirs(outdir, exist_ok=True)
-    if small:
+    if sys.argv[5:6] == ["scale2"]:
+        # A prefix of its own, so that no other test meets the changed resolution.
+        prefix = os.path.join(outdir, "prefix")
+        os.environ["TABULA_WINEPREFIX"] = prefix
+        subprocess.run([WINE_RUN, "--start"], check=True, stdin=subprocess.DEVNULL)
+        try:
+            run_in(lambda: XSession(outdir, "scale2", assets=assets),
+                   lambda s: twice_the_size(s, exe, sys.argv[6]), outdir)
+        finally:
+            subprocess.run([WINE_RUN, "--stop"])
+    elif small:
         run_in(lambda: XSession(outdir, "small", screen=SMALL_SCREEN, assets=assets),
                lambda s: small_screen(s, exe, docs), outdir)
     else:
