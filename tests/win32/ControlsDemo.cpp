@@ -7,10 +7,11 @@
 #include "backend/Assets.h"
 #include "controls/ControlLayer.h"
 #include "controls/TImage.h"
-#include "controls/TWindowFrame.h"
 #include "definitions/DefinitionTree.h"
 #include "win32/Win32Backend.h"
 #include "win32/Win32FormWindow.h"
+
+#include "BareForm.h"
 
 #include <windows.h>
 
@@ -57,32 +58,12 @@ std::vector<std::unique_ptr<TImage>> BoardImages() {
   return images;
 }
 
-// What a form would be to its window: a borderless black frame that closes the demo.
-class DemoForm : public TFormWindowClient, public TWindowFrame {
-public:
-  explicit DemoForm(Win32Backend& backend) : backend_(backend) {}
-  void CloseRequested() override { backend_.Quit(0); }
-  TBorderStyle BorderStyle() const override { return bsNone; }
-  void SetBorderStyle(TBorderStyle) override {}
-  void SetSeeThrough() override {}
-  TColor WindowColor() const override { return clBlack; }
-  void SetShape(const std::vector<TRect>&, const TSharpOutline&) override {}
-  bool ShapesShowOnScreen() const override { return true; }
-  void BeginMove(TPoint) override {}
-  void MoveTo(TPoint) override {}
-  void EndMove() override {}
-  bool Moving() const override { return false; }
-
-private:
-  Win32Backend& backend_;
-};
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
   Win32Backend backend;
   const int seconds = argc > 1 ? int(std::wcstol(argv[1], nullptr, 10)) : 30;
-  DemoForm form(backend);
+  BareForm form([&backend] { backend.Quit(0); });
   TWin32FormWindow window(backend, form, form);
   TControlLayer layer(window.Surface());
   window.SetSurfaceClient(&layer);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A form's window on the Win32 backend: where it lands, its shape, the surface its controls lie
 // on, the modal run and the task bar, as the forms use them.
-#include "controls/TWindowFrame.h"
 #include "win32/Resources.h"
 #include "win32/Win32Backend.h"
 #include "win32/Win32FormWindow.h"
+
+#include "BareForm.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,6 @@
 #include <vector>
 
 namespace {
-
-// What a form is to its window: here, nothing but a borderless frame.
-class Form : public TFormWindowClient, public TWindowFrame {
-public:
-  void CloseRequested() override { ++closes; }
-  TBorderStyle BorderStyle() const override { return bsNone; }
-  void SetBorderStyle(TBorderStyle) override {}
-  void SetSeeThrough() override {}
-  TColor WindowColor() const override { return clBlack; }
-  void SetShape(const std::vector<TRect>&, const TSharpOutline&) override {}
-  bool ShapesShowOnScreen() const override { return true; }
-  void BeginMove(TPoint) override {}
-  void MoveTo(TPoint) override {}
-  void EndMove() override {}
-  bool Moving() const override { return false; }
-  int closes = 0;
-};
 
 class FormWindow : public testing::Test {
 protected:
@@ -40,7 +24,8 @@ protected:
   }
 
   Win32Backend backend_;
-  Form form_;
+  int closes_ = 0;
+  BareForm form_{[this] { ++closes_; }};
 };
 
 // The card's outline, as its definition stores it.
@@ -171,7 +156,7 @@ TEST_F(FormWindow, OneWindowAtATimeStandsInTheTaskBar) {
 TEST_F(FormWindow, ACloseFromTheSystemGoesToTheForm) {
   auto window = Make();
   SendMessageW(Handle(*window), WM_CLOSE, 0, 0);
-  EXPECT_EQ(form_.closes, 1);
+  EXPECT_EQ(closes_, 1);
   EXPECT_TRUE(IsWindow(Handle(*window)));
 }
 
